@@ -3,7 +3,7 @@
 native=build/native
 win32=build/win32
 fuzz=build/fuzz
-api_port=18080
+api_port=${QUORIX_TEST_API_PORT:-18080}  # another checkout on the same machine picks its own
 jobs=$(nproc)
 
 configure_native() {
