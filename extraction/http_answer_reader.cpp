@@ -218,7 +218,9 @@ void AnswerReader::read_body_into(const AnswerHead& head, std::chrono::milliseco
     case Framing::length: {
       const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(length, SIZE_MAX));
       if (keep) keep->reserve(std::min(count, reserve_limit));
-      copy_bytes(count, wait_limit, keep);
+      // A kept body cut short would pass for a whole, smaller answer. A failure
+      // body is only drained: its status line says more than the cut.
+      if (copy_bytes(count, wait_limit, keep) < count && keep) throw AnswerError(answer_failure::closed);
       return;
     }
     case Framing::chunked:

@@ -64,8 +64,9 @@ class AnswerReader {
   // for data lasts at most `wait_limit`. A head cut short by the end of the
   // source comes back with `complete` false.
   AnswerHead read_head(std::chrono::milliseconds wait_limit);
-  // The body of a complete head with its framing removed. A body shorter
-  // than its "Content-Length" is taken as it is.
+  // The body of a complete head with its framing removed. A body that ends
+  // before its "Content-Length" or its last chunk fails as `closed`; one
+  // framed only by the end of the source is whatever arrived.
   std::string read_body(const AnswerHead& head, std::chrono::milliseconds wait_limit);
   // Reads the body as `read_body` does and drops it.
   void skip_body(const AnswerHead& head, std::chrono::milliseconds wait_limit);

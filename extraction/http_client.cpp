@@ -18,6 +18,14 @@ class ConnectionSource : public ByteSource {
   Connection& connection_;
 };
 
+// A cut or late answer may come whole next time; an answer too large or
+// malformed to read will come the same way again.
+bool is_passing(const AnswerError& failure) {
+  const std::string_view message = failure.what();
+  return message == answer_failure::closed || message == answer_failure::read_timeout ||
+         message == answer_failure::undefined;
+}
+
 CookieTime now() { return std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()); }
 
 }  // namespace
@@ -31,12 +39,19 @@ std::string HttpClient::fetch_page(std::string_view group_id, int page) {
   Exchange answer;
   try {
     answer = exchange(request);
-  } catch (...) {
+  } catch (const SocketError& failure) {
     // Whatever broke the exchange leaves the connection in an unknown state.
+    connection_.reset();
+    throw FetchError(failure.what(), true);
+  } catch (const AnswerError& failure) {
+    connection_.reset();
+    throw FetchError(failure.what(), is_passing(failure));
+  } catch (...) {
     connection_.reset();
     throw;
   }
-  if (!answer.head.succeeded()) throw std::runtime_error(answer.head.status_line);
+  if (!answer.head.succeeded())
+    throw FetchError(answer.head.status_line, answer.head.status >= 500 && answer.head.status <= 599);
   return std::move(answer.body);
 }
 

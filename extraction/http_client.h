@@ -24,8 +24,8 @@ class HttpClient : public PageFetcher {
  public:
   HttpClient(std::string host, std::uint16_t port, HttpLimits limits = {});
 
-  // Throws std::runtime_error with the failure's message: a socket error,
-  // one of `answer_failure`, or the status line of a failure answer.
+  // Throws FetchError with the failure's message: a socket error, one of
+  // `answer_failure`, or the status line of a failure answer.
   std::string fetch_page(std::string_view group_id, int page) override;
 
  private:

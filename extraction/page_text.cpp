@@ -13,6 +13,10 @@ constexpr std::string_view count_end = R"(,")";
 constexpr std::string_view uid_key = R"(uid":)";
 constexpr std::string_view first_name_key = R"(,"first_name":")";
 constexpr std::string_view last_name_key = R"(","last_name":")";
+constexpr std::string_view members_page_start = R"({"response":)";
+constexpr std::string_view error_envelope_start = R"({"error":)";
+constexpr std::string_view error_code_key = R"("error_code":)";
+constexpr std::string_view error_text_key = R"("error_msg":")";
 constexpr std::size_t not_found = std::string_view::npos;
 
 // The position of the nearest quote at or after `from` that an even number of
@@ -26,7 +30,44 @@ std::size_t find_closing_quote(std::string_view text, std::size_t from) {
   return not_found;
 }
 
+// The error code as the envelope writes it: up to the next `,` or `}`.
+std::optional<std::string_view> error_code(std::string_view page_text) {
+  const auto key = page_text.find(error_code_key);
+  if (key == not_found) return std::nullopt;
+  const auto start = key + error_code_key.size();
+  const auto end = page_text.find_first_of(",}", start);
+  if (end == not_found) return std::nullopt;
+  return page_text.substr(start, end - start);
+}
+
+// The error text, escapes kept as they stand.
+std::optional<std::string_view> error_text(std::string_view page_text) {
+  const auto key = page_text.find(error_text_key);
+  if (key == not_found) return std::nullopt;
+  const auto start = key + error_text_key.size();
+  const auto end = find_closing_quote(page_text, start);
+  if (end == not_found) return std::nullopt;
+  return page_text.substr(start, end - start);
+}
+
 }  // namespace
+
+std::optional<ApiError> api_error(std::string_view page_text) {
+  if (page_text.starts_with(members_page_start)) return std::nullopt;
+  ApiError error{{}, "Unexpected API answer"};
+  if (!page_text.starts_with(error_envelope_start)) return error;
+  const auto code = error_code(page_text);
+  const auto text = error_text(page_text);
+  if (!code && !text) return error;
+  error.message.clear();
+  if (code) {
+    error.code = *code;
+    error.message.append("API Error # ").append(*code);
+  }
+  if (code && text) error.message.append("\r\n");
+  if (text) error.message.append(*text);
+  return error;
+}
 
 std::string convert_answer(std::string_view answer) { return to_ansi(decode_utf8(answer)); }
 

@@ -19,6 +19,19 @@ bool has_invalid_group_marker(std::string_view page_text);
 // after it, read by str_to_int; nothing when either is missing. May throw.
 std::optional<std::int32_t> member_count(std::string_view page_text);
 
+// What an answer that is not a members page says instead. `code` is the
+// API's error code as the envelope writes it, empty when it names none.
+struct ApiError {
+  std::string code;
+  std::string message;
+};
+
+// Nothing for a members page, a page text that begins `{"response":`.
+// Anything else is an error answer: the API's `{"error":` envelope gives
+// "API Error # <code>" CR LF <error text>, each piece as far as it is there;
+// any other text gives "Unexpected API answer".
+std::optional<ApiError> api_error(std::string_view page_text);
+
 struct MemberFields {
   std::string_view uid, first_name, last_name;
 };

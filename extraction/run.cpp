@@ -1,7 +1,9 @@
 #include "extraction/run.h"
 
+#include <chrono>
 #include <cstdint>
 #include <exception>
+#include <stdexcept>
 #include <string>
 
 #include "extraction/group_reference.h"
@@ -10,12 +12,103 @@
 namespace quorix {
 namespace {
 
+using std::chrono::milliseconds;
+
 constexpr int kPageSize = 1000;
 constexpr const char* kWrongReference = "Введена неправильная ссылка или ID группы";
 
-void take_answer(RunWindow& window, const std::string& answer) {
-  window.set_response_text(convert_answer(answer));
+// "Too many requests per second": the same page again after a second, at
+// most six answers of it in a row.
+constexpr std::string_view kRateLimited = "6";
+constexpr int kRateLimitedAnswers = 6;
+constexpr milliseconds kRateLimitedWait{1000};
+// A passing fault of a later page: four tries, 1 s, 2 s and 4 s apart.
+constexpr int kPassingFaultTries = 4;
+constexpr milliseconds kFirstPassingFaultWait{1000};
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
 }
+
+// "Unknown error occurred" and "Internal server error": the API's own hiccups.
+bool is_passing_api_error(std::string_view code) {
+  code = trimmed(code);
+  return code == "1" || code == "10";
+}
+
+struct PageOutcome {
+  enum class Kind { members, invalid_group, fetch_failed, failed };
+  Kind kind;
+  std::string failure;  // the message, for fetch_failed and failed
+};
+
+// Fetches pages of one group into the response buffer, trying a page again
+// for as long as its failure may pass.
+class PageReader {
+ public:
+  PageReader(RunWindow& window, PageFetcher& fetcher, RequestPace& pace, std::string group_id)
+      : window_(window), fetcher_(fetcher), pace_(pace), group_id_(std::move(group_id)) {}
+
+  PageOutcome read(int page) {
+    int rate_limited_answers = 0;
+    int passing_faults = 0;
+    for (;;) {
+      const Try attempt = try_once(page);
+      if (attempt.outcome.kind != PageOutcome::Kind::failed) return attempt.outcome;
+      if (attempt.rate_limited) {
+        pace_.slow_down();
+        if (++rate_limited_answers == kRateLimitedAnswers) return attempt.outcome;
+        wait(kRateLimitedWait, page);
+        continue;
+      }
+      rate_limited_answers = 0;
+      if (!attempt.passing || ++passing_faults == kPassingFaultTries) return attempt.outcome;
+      wait(kFirstPassingFaultWait * (1 << (passing_faults - 1)), page);
+    }
+  }
+
+ private:
+  struct Try {
+    PageOutcome outcome;
+    bool passing = false;       // may pass if tried again later
+    bool rate_limited = false;  // the API asked to slow down
+  };
+
+  Try try_once(int page) {
+    wait(pace_.wait_before_request(window_.now()), page);
+    pace_.request_started(window_.now());
+    try {
+      window_.set_response_text(convert_answer(fetcher_.fetch_page(group_id_, page)));
+    } catch (const FetchError& failure) {
+      // Page 0 is tried once: most likely the reference is wrong.
+      if (page == 0) return {{PageOutcome::Kind::fetch_failed, failure.what()}};
+      return {{PageOutcome::Kind::failed, failure.what()}, failure.passing()};
+    } catch (const std::exception& failure) {
+      if (page == 0) return {{PageOutcome::Kind::fetch_failed, failure.what()}};
+      throw;
+    }
+    const std::string& text = window_.response_text();
+    if (page == 0 && has_invalid_group_marker(text)) return {{PageOutcome::Kind::invalid_group, {}}};
+    const auto error = api_error(text);
+    if (!error) return {{PageOutcome::Kind::members, {}}};
+    return {{PageOutcome::Kind::failed, error->message},
+            page > 0 && is_passing_api_error(error->code),
+            trimmed(error->code) == kRateLimited};
+  }
+
+  // Until page 0 is in, the input line and the button are still there, so
+  // no event may be handled.
+  void wait(milliseconds duration, int page) {
+    if (duration > milliseconds::zero()) window_.wait(duration, page > 0);
+  }
+
+  RunWindow& window_;
+  PageFetcher& fetcher_;
+  RequestPace& pace_;
+  std::string group_id_;
+};
 
 void append_page_members(RunWindow& window) {
   MemberScanner scanner(window.response_text());
@@ -35,32 +128,35 @@ void log_progress(RunWindow& window, std::int32_t count) {
 
 }  // namespace
 
-void extraction_run(RunWindow& window, PageFetcher& fetcher) {
+void extraction_run(RunWindow& window, PageFetcher& fetcher, RequestPace& pace) {
   const std::string reference = window.read_input();
   if (is_blank_reference(reference)) return;
-  const std::string group_id = group_identifier(reference);
+  PageReader pages(window, fetcher, pace, group_identifier(reference));
   std::int32_t count = 0;
 
   window.set_log_height(106);
   window.set_visible(RunControl::LogPanel, true);
   window.append_log_line("Начинается процесс извлечения ID");
 
-  std::string answer;
-  try {
-    answer = fetcher.fetch_page(group_id, 0);
-  } catch (const std::exception&) {
-    // Whatever went wrong, the user is most likely to have pasted a wrong reference.
-    window.show_message(kWrongReference);
-    window.set_visible(RunControl::LogPanel, false);
-    return;
-  }
-  take_answer(window, answer);
-
-  if (has_invalid_group_marker(window.response_text())) {
-    window.show_message(kWrongReference);
-    window.set_visible(RunControl::LogPanel, false);
-    window.clear_log();
-    return;
+  const PageOutcome first = pages.read(0);
+  switch (first.kind) {
+    case PageOutcome::Kind::members:
+      break;
+    case PageOutcome::Kind::invalid_group:
+      window.show_message(kWrongReference);
+      window.set_visible(RunControl::LogPanel, false);
+      window.clear_log();
+      return;
+    case PageOutcome::Kind::fetch_failed:
+      // Whatever went wrong, the user is most likely to have pasted a wrong reference.
+      window.show_message(kWrongReference);
+      window.set_visible(RunControl::LogPanel, false);
+      return;
+    case PageOutcome::Kind::failed:
+      // The API answered but gave no members: say why, as it said it.
+      window.show_message(std::string(kWrongReference) + "\r\n\r\n" + first.failure);
+      window.set_visible(RunControl::LogPanel, false);
+      return;
   }
 
   window.set_visible(RunControl::LogPanel, true);
@@ -80,7 +176,8 @@ void extraction_run(RunWindow& window, PageFetcher& fetcher) {
     const int extra_pages = count / kPageSize;
     for (int page = 1; page <= extra_pages; ++page) {
       window.process_pending_events();
-      take_answer(window, fetcher.fetch_page(group_id, page));
+      const PageOutcome outcome = pages.read(page);
+      if (outcome.kind != PageOutcome::Kind::members) throw std::runtime_error(outcome.failure);
       append_page_members(window);
       log_progress(window, count);
       window.scroll_log_one_line();

@@ -2,6 +2,7 @@
 // The window operations the extraction run uses. Strings the run hands over
 // as its own texts (log lines, messages) are UTF-8; data (the input, the
 // page text, the member lines) is ANSI code page bytes.
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,10 @@ class RunWindow {
   virtual void append_result_line(std::string_view ansi_line) = 0;
   virtual int result_line_count() = 0;
   virtual void process_pending_events() = 0;
+  // Time goes through the window so that tests need not wait. During a wait
+  // with `process_events` the window repaints and sees a close request.
+  virtual std::chrono::steady_clock::time_point now() = 0;
+  virtual void wait(std::chrono::milliseconds duration, bool process_events) = 0;
   virtual void show_message(std::string_view utf8_text) = 0;
   // Hint "Сохранить результат", the save-mode released picture, repaint,
   // show, tag 2: in this order.

@@ -2,6 +2,7 @@
 // What the main window needs of a windowing system: native counterparts for
 // its controls, the event loop's pending events, the two message forms and
 // the save dialog.
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,10 @@ class BackEnd {
   // Handles every waiting event; a close request only marks the program as
   // terminating.
   virtual void process_pending_events() = 0;
+  virtual std::chrono::steady_clock::time_point now() = 0;
+  // Lets `duration` pass; with `process_events`, handles events meanwhile as
+  // `process_pending_events` does.
+  virtual void wait(std::chrono::milliseconds duration, bool process_events) = 0;
   // Caption "Quorix", no icon, the text as given, one "OK" button.
   virtual void show_message(std::u16string_view text) = 0;
   // Caption "Quorix", stop icon, one OK button; the program's windows are

@@ -47,7 +47,7 @@ TForm1::TForm1(quorix::BackEnd& back_end, std::unique_ptr<quorix::PageFetcher> h
   back_end_.create_window(*this);
 }
 
-void TForm1::Button1Click() { quorix::extraction_run(*this, *IdHTTP1); }
+void TForm1::Button1Click() { quorix::extraction_run(*this, *IdHTTP1, api_pace_); }
 
 void TForm1::Button2Click() { quorix::save_result(*this); }
 
@@ -140,6 +140,12 @@ void TForm1::append_result_line(std::string_view ansi_line) { Memo2.append_line(
 int TForm1::result_line_count() { return Memo2.line_count(); }
 
 void TForm1::process_pending_events() { back_end_.process_pending_events(); }
+
+std::chrono::steady_clock::time_point TForm1::now() { return back_end_.now(); }
+
+void TForm1::wait(std::chrono::milliseconds duration, bool process_events) {
+  back_end_.wait(duration, process_events);
+}
 
 void TForm1::show_message(std::string_view utf8_text) { back_end_.show_message(quorix::utf16_from_utf8(utf8_text)); }
 

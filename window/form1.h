@@ -10,6 +10,7 @@
 #include "extraction/run_window.h"
 #include "window/back_end.h"
 #include "window/click_tracker.h"
+#include "extraction/request_pace.h"
 #include "window/controls.h"
 
 class TForm1 final : public quorix::RunWindow, public quorix::SaveWindow {
@@ -70,6 +71,8 @@ class TForm1 final : public quorix::RunWindow, public quorix::SaveWindow {
   void append_result_line(std::string_view ansi_line) override;
   int result_line_count() override;
   void process_pending_events() override;
+  std::chrono::steady_clock::time_point now() override;
+  void wait(std::chrono::milliseconds duration, bool process_events) override;
   void show_message(std::string_view utf8_text) override;
   void switch_to_save_mode() override;
 
@@ -81,4 +84,7 @@ class TForm1 final : public quorix::RunWindow, public quorix::SaveWindow {
 
  private:
   void report_current_exception() noexcept;
+
+  // Part of the HTTP client's state: it lives as long as IdHTTP1.
+  quorix::RequestPace api_pace_;
 };

@@ -54,6 +54,12 @@ void HeadlessBackEnd::process_pending_events() {
   for (auto& event : events) event();
 }
 
+void HeadlessBackEnd::wait(std::chrono::milliseconds duration, bool process_events) {
+  waits.push_back({duration, process_events});
+  if (process_events) process_pending_events();
+  clock += duration;
+}
+
 void HeadlessBackEnd::show_message(std::u16string_view text) { messages.push_back(utf8_from_utf16(text)); }
 
 void HeadlessBackEnd::show_error_report(std::u16string_view text) { error_reports.push_back(utf8_from_utf16(text)); }

@@ -21,6 +21,9 @@ class HeadlessBackEnd final : public BackEnd {
 
   void create_window(::TForm1& form) override;
   void process_pending_events() override;
+  std::chrono::steady_clock::time_point now() override { return clock; }
+  // Records the wait and moves the clock on at once.
+  void wait(std::chrono::milliseconds duration, bool process_events) override;
   void show_message(std::u16string_view text) override;
   void show_error_report(std::u16string_view text) override;
   std::optional<std::string> run_save_dialog(SaveDialog& dialog) override;
@@ -42,6 +45,14 @@ class HeadlessBackEnd final : public BackEnd {
   // Events handled at the next processing of pending events.
   std::deque<std::function<void()>> pending_events;
   int pending_event_processings = 0;
+  // A clock that only waits move.
+  std::chrono::steady_clock::time_point clock{};
+  struct Wait {
+    std::chrono::milliseconds duration;
+    bool process_events;
+    bool operator==(const Wait&) const = default;
+  };
+  std::vector<Wait> waits;
   bool terminating = false;
 
  private:

@@ -417,6 +417,21 @@ void Win32BackEnd::process_pending_events() {
   }
 }
 
+void Win32BackEnd::wait(std::chrono::milliseconds duration, bool process_events) {
+  if (!process_events) {
+    Sleep(static_cast<DWORD>(duration.count()));
+    return;
+  }
+  const auto deadline = now() + duration;
+  for (;;) {
+    process_pending_events();
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now());
+    if (left.count() <= 0) return;
+    // Wakes at once for input or a repaint, so the window answers during the wait.
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(left.count()), QS_ALLINPUT);
+  }
+}
+
 void Win32BackEnd::dispatch(MSG& message) {
   const bool input = (message.message >= WM_KEYFIRST && message.message <= WM_KEYLAST) ||
                      (message.message >= WM_MOUSEFIRST && message.message <= WM_MOUSELAST);

@@ -32,6 +32,8 @@ class Win32BackEnd final : public BackEnd {
 
   void create_window(::TForm1& form) override;
   void process_pending_events() override;
+  std::chrono::steady_clock::time_point now() override { return std::chrono::steady_clock::now(); }
+  void wait(std::chrono::milliseconds duration, bool process_events) override;
   void show_message(std::u16string_view text) override;
   void show_error_report(std::u16string_view text) override;
   std::optional<std::string> run_save_dialog(SaveDialog& dialog) override;

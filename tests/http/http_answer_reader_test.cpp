@@ -45,7 +45,7 @@ const AnswerCase answers[] = {
     {"ContentLengthLeavesTheRest", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nhello", "body:he"},
     {"LowerCaseNames", "HTTP/1.1 200 OK\r\ncontent-length:  3 \r\n\r\nabcdef", "body:abc"},
     {"LineEndsWithoutCR", "HTTP/1.1 200 OK\nContent-Length: 3\n\nabc", "body:abc", AtEnd::stall},
-    {"ShortBodySucceeds", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nabc", "body:abc"},
+    {"CutBodyFails", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nabc", "Connection Closed Gracefully."},
     {"ZeroLength", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", "body:", AtEnd::stall},
     {"NoContent", "HTTP/1.1 204 No Content\r\n\r\n", "body:", AtEnd::stall},
     {"NoContentIgnoresLength", "HTTP/1.1 204 No Content\r\nContent-Length: 4\r\n\r\n", "body:", AtEnd::stall},

@@ -1,6 +1,9 @@
 #pragma once
 // A main window on the headless back end with a scripted members API.
+#include <algorithm>
+#include <chrono>
 #include <map>
+#include <optional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -13,16 +16,36 @@
 
 namespace quorix::testing {
 
-// Answers the pages it holds; any other page fails like a missing page.
+// Answers the pages it holds; any other page fails like a missing page. A
+// page may instead have a script of outcomes, one per request, the last
+// repeated: an answer, or a failure when `failure` is set.
 class ScriptedFetcher final : public PageFetcher {
  public:
+  struct Outcome {
+    std::string answer;
+    std::optional<FetchError> failure;
+  };
+  static Outcome fails(const std::string& message, bool passing) { return {{}, FetchError(message, passing)}; }
+
   std::map<int, std::string> answers;
+  std::map<int, std::vector<Outcome>> scripts;
   std::vector<int> fetched;
+  // When each request was made, by the window's clock.
+  std::vector<std::chrono::steady_clock::time_point> fetch_times;
+  const HeadlessBackEnd* clock = nullptr;
 
   std::string fetch_page(std::string_view, int page) override {
+    const auto tries = std::count(fetched.begin(), fetched.end(), page);
     fetched.push_back(page);
+    if (clock) fetch_times.push_back(clock->clock);
+    if (const auto script = scripts.find(page); script != scripts.end() && !script->second.empty()) {
+      const auto& steps = script->second;
+      const Outcome& outcome = steps[std::min<std::size_t>(static_cast<std::size_t>(tries), steps.size() - 1)];
+      if (outcome.failure) throw *outcome.failure;
+      return outcome.answer;
+    }
     const auto answer = answers.find(page);
-    if (answer == answers.end()) throw std::runtime_error("HTTP/1.1 404 Not Found");
+    if (answer == answers.end()) throw FetchError("HTTP/1.1 404 Not Found", false);
     return answer->second;
   }
 };
@@ -42,6 +65,7 @@ class FormFixture {
   FormFixture() {
     auto fetcher = std::make_unique<ScriptedFetcher>();
     api = fetcher.get();
+    api->clock = &screen;
     form = std::make_unique<TForm1>(screen, std::move(fetcher));
   }
 
