@@ -151,6 +151,23 @@ void append_error(std::string& body, int code, std::string_view message) {
   body.append(R"("}})");
 }
 
+std::string_view api_error_text(int code) {
+  switch (code) {
+    case 1: return "Unknown error occurred";
+    case 5: return "User authorization failed: no access_token passed.";
+    case 6: return "Too many requests per second";
+    case 10: return "Internal server error";
+    case 15: return "Access denied";
+    case 125: return "Invalid group id";
+    default: return "Error";
+  }
+}
+
+void append_html(std::string& body) {
+  body.append("<html>\r\n<head><title>502 Bad Gateway</title></head>\r\n"
+              "<body>\r\n<center><h1>502 Bad Gateway</h1></center>\r\n</body>\r\n</html>\r\n");
+}
+
 bool has_body(int status) { return status != 204 && status != 304; }
 
 bool is_redirect(int status) { return status >= 300 && status <= 399 && status != 304; }
@@ -225,6 +242,23 @@ std::string_view finish_answer(AnswerBuffer& buffer, const Head& head) {
 
 }  // namespace
 
+std::uint32_t ApiAnswers::count_request(std::string_view group_id, std::uint64_t page) {
+  const std::lock_guard lock(counts_mutex_);
+  const auto key = std::string(group_id) + "#" + std::to_string(page);
+  auto [entry, added] = requests_.try_emplace(key, 0);
+  return entry->second++;
+}
+
+bool ApiAnswers::within_rate(std::uint32_t rate) {
+  const std::lock_guard lock(counts_mutex_);
+  const auto now = std::chrono::steady_clock::now();
+  while (!rated_answers_.empty() && now - rated_answers_.front() >= std::chrono::seconds(1))
+    rated_answers_.pop_front();
+  if (rated_answers_.size() >= rate) return false;
+  rated_answers_.push_back(now);
+  return true;
+}
+
 std::string ApiAnswers::issue_session() {
   const std::lock_guard lock(sessions_mutex_);
   // Unpredictable enough that a client cannot pass by guessing.
@@ -273,10 +307,23 @@ Reply ApiAnswers::answer(const Request& request, AnswerBuffer& buffer) {
       const auto page = offset / page_size;
       head.chunked = plan->chunked;
       head.close = head.close || plan->close;
+      if (plan->rate && !within_rate(*plan->rate)) {
+        append_error(body, 6, api_error_text(6));
+        return {Reply::Kind::answer, head.status, head.close, finish_answer(buffer, head)};
+      }
+      const auto earlier = count_request(param(params, "group_id").value_or(""), page);
+      const auto api_error = std::find_if(plan->api_errors.begin(), plan->api_errors.end(),
+                                          [&](const ApiErrorFault& f) { return f.where.hits(page, earlier); });
+      const bool cut = std::any_of(plan->cut_pages.begin(), plan->cut_pages.end(),
+                                   [&](const PageFault& f) { return f.hits(page, earlier); });
       if (GroupPlan::has(plan->dropped_pages, page)) return {Reply::Kind::drop, 0, true, {}};
       if (GroupPlan::has(plan->stalled_pages, page)) return {Reply::Kind::stall, 0, true, {}};
       if (plan->cookie && page == 0) head.set_cookie = issue_session();
-      if (plan->cookie && page != 0 && !knows_session(request.cookie)) {
+      if (api_error != plan->api_errors.end()) {
+        append_error(body, api_error->code, api_error_text(api_error->code));
+      } else if (GroupPlan::has(plan->html_pages, page)) {
+        append_html(body);
+      } else if (plan->cookie && page != 0 && !knows_session(request.cookie)) {
         head.status = 403;
         append_error(body, 403, "Session cookie missing");
       } else if (GroupPlan::has(plan->failing_pages, page)) {
@@ -287,6 +334,12 @@ Reply ApiAnswers::answer(const Request& request, AnswerBuffer& buffer) {
         append_error(body, *plan->status, reason_phrase(*plan->status));
       } else if (!GroupPlan::has(plan->empty_pages, page)) {
         append_members_page(body, plan->size, offset, count);
+      }
+      if (cut) {
+        // Half the body, then the connection ends: the announced length is a lie.
+        const auto body_size = body.size() - head_room;
+        const auto whole = finish_answer(buffer, head);
+        return {Reply::Kind::answer, head.status, true, whole.substr(0, whole.size() - body_size + body_size / 2)};
       }
     }
   }

@@ -1,7 +1,10 @@
 #pragma once
 // The answers of the members API method, faults included, as the bytes of
 // one HTTP/1.1 answer.
+#include <chrono>
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -38,10 +41,18 @@ class ApiAnswers {
  private:
   std::string issue_session();
   bool knows_session(std::string_view cookie_header);
+  // How many requests for this page of this group came before this one.
+  std::uint32_t count_request(std::string_view group_id, std::uint64_t page);
+  // False when `rate` answers went out in the last second: the API's limit.
+  bool within_rate(std::uint32_t rate);
 
   std::mutex sessions_mutex_;
   std::set<std::string, std::less<>> sessions_;
   std::uint64_t next_session_ = 0;
+
+  std::mutex counts_mutex_;
+  std::map<std::string, std::uint32_t, std::less<>> requests_;
+  std::deque<std::chrono::steady_clock::time_point> rated_answers_;
 };
 
 }  // namespace stand_in

@@ -20,15 +20,30 @@ char32_t next_code_point(std::string_view text, std::size_t& at) {
   return code;
 }
 
-bool page_fails(const GroupPlan& plan, std::uint64_t page) {
-  return GroupPlan::has(plan.failing_pages, page) || GroupPlan::has(plan.stalled_pages, page) ||
-         GroupPlan::has(plan.dropped_pages, page) ||
-         (plan.status && (*plan.status < 200 || *plan.status > 299));
+// How many tries the program gives a page: a rate limit six, a passing
+// fault of a later page four, anything else on page 0 one.
+std::uint32_t tries_for(int api_error_code, std::uint64_t page) {
+  if (api_error_code == 6) return 6;
+  const bool passing = api_error_code == 0 || api_error_code == 1 || api_error_code == 10;
+  return passing && page > 0 ? 4 : 1;
 }
 
-// A 2xx answer other than a members page reports no count and no members.
-bool page_lists_members(const GroupPlan& plan, std::uint64_t page) {
-  return !plan.status && !GroupPlan::has(plan.empty_pages, page);
+bool outlasts(const PageFault& fault, int api_error_code) {
+  return fault.tries != PageFault::always && fault.tries < tries_for(api_error_code, fault.page);
+}
+
+// Whether the run ends in a failure at this page instead of taking its
+// members; every page that does not fail lists its members.
+bool page_fails(const GroupPlan& plan, std::uint64_t page) {
+  if (GroupPlan::has(plan.failing_pages, page) || GroupPlan::has(plan.stalled_pages, page) ||
+      GroupPlan::has(plan.dropped_pages, page) || GroupPlan::has(plan.empty_pages, page) ||
+      GroupPlan::has(plan.html_pages, page) || plan.status)
+    return true;
+  for (const auto& fault : plan.api_errors)
+    if (fault.where.page == page && !outlasts(fault.where, fault.code)) return true;
+  for (const auto& fault : plan.cut_pages)
+    if (fault.page == page && !outlasts(fault, 0)) return true;
+  return false;
 }
 
 // Windows-1251 bytes of UTF-8 text, one "?" per UTF-16 unit the code page lacks.
@@ -56,14 +71,12 @@ std::string to_windows_1251(std::string_view utf8) {
 std::optional<std::string> expected_result_file(const GroupPlan& plan) {
   if (page_fails(plan, 0)) return std::nullopt;
   // The run reads the count from page 0 and fetches every page it implies.
-  const std::uint64_t count = page_lists_members(plan, 0) ? plan.size : 0;
-  const std::uint64_t last_page = count > page_size ? count / page_size : 0;
+  const std::uint64_t last_page = plan.size > page_size ? plan.size / page_size : 0;
   for (std::uint64_t page = 1; page <= last_page; ++page) {
     if (page_fails(plan, page)) return std::nullopt;
   }
   std::string file;
   for (std::uint64_t page = 0; page <= last_page; ++page) {
-    if (!page_lists_members(plan, page)) continue;
     const auto end = std::min<std::uint64_t>(plan.size, (page + 1) * page_size);
     for (auto index = page * page_size; index < end; ++index) {
       const auto member = member_at(index);

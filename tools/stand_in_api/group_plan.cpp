@@ -25,7 +25,42 @@ std::optional<std::uint64_t> page_after(std::string_view token, std::string_view
   return parse_decimal<std::uint64_t>(token.substr(name.size()));
 }
 
+// "K" or "KxN": page K, for the first N requests of it or for every one.
+std::optional<PageFault> page_fault(std::string_view text) {
+  const auto x = text.find('x');
+  const auto page = parse_decimal<std::uint64_t>(text.substr(0, x));
+  if (!page) return std::nullopt;
+  PageFault fault{*page, PageFault::always};
+  if (x == std::string_view::npos) return fault;
+  const auto tries = parse_decimal<std::uint32_t>(text.substr(x + 1));
+  if (!tries || *tries == PageFault::always) return std::nullopt;
+  fault.tries = *tries;
+  return fault;
+}
+
+// "errorCatK[xN]": the API's error C at page K.
+bool apply_api_error(GroupPlan& plan, std::string_view token) {
+  const auto at = token.find("at");
+  const auto code = parse_decimal<int>(token.substr(5, at == std::string_view::npos ? at : at - 5));
+  const auto where = at == std::string_view::npos ? std::nullopt : page_fault(token.substr(at + 2));
+  if (!code || !where) return false;
+  plan.api_errors.push_back({*code, *where});
+  return true;
+}
+
 bool apply_fault(GroupPlan& plan, std::string_view token) {
+  if (token.starts_with("error")) return apply_api_error(plan, token);
+  if (token.starts_with("cut")) {
+    const auto fault = page_fault(token.substr(3));
+    if (fault) plan.cut_pages.push_back(*fault);
+    return fault.has_value();
+  }
+  if (token.starts_with("rate")) {
+    const auto rate = parse_decimal<std::uint32_t>(token.substr(4));
+    if (!rate || *rate == 0) return false;
+    plan.rate = *rate;
+    return true;
+  }
   if (token == "close") return plan.close = true;
   if (token == "chunked") return plan.chunked = true;
   if (token == "cookie") return plan.cookie = true;
@@ -41,7 +76,8 @@ bool apply_fault(GroupPlan& plan, std::string_view token) {
   } page_faults[] = {{"fail", &GroupPlan::failing_pages},
                      {"stall", &GroupPlan::stalled_pages},
                      {"drop", &GroupPlan::dropped_pages},
-                     {"empty", &GroupPlan::empty_pages}};
+                     {"empty", &GroupPlan::empty_pages},
+                     {"html", &GroupPlan::html_pages}};
   for (const auto& fault : page_faults) {
     if (const auto page = page_after(token, fault.name)) {
       (plan.*fault.pages).push_back(*page);

@@ -8,6 +8,22 @@
 
 namespace stand_in {
 
+// A fault of one page for its first `tries` requests, or for every one.
+struct PageFault {
+  static constexpr std::uint32_t always = 0;
+  std::uint64_t page = 0;
+  std::uint32_t tries = always;
+
+  bool hits(std::uint64_t requested_page, std::uint32_t earlier_requests) const {
+    return requested_page == page && (tries == always || earlier_requests < tries);
+  }
+};
+
+struct ApiErrorFault {
+  int code = 0;
+  PageFault where;
+};
+
 struct GroupPlan {
   std::uint32_t size = 0;
   std::vector<std::uint64_t> failing_pages;  // 500 Internal Server Error
@@ -18,6 +34,10 @@ struct GroupPlan {
   bool close = false;                        // Connection: close on every answer
   bool chunked = false;                      // chunked bodies
   bool cookie = false;                       // session cookie required after page 0
+  std::vector<ApiErrorFault> api_errors;     // 200 with the API's error envelope
+  std::vector<PageFault> cut_pages;          // the body cut in half, then closed
+  std::vector<std::uint64_t> html_pages;     // 200 with an HTML page
+  std::optional<std::uint32_t> rate;         // answers a second, server-wide; above: error 6
 
   static bool has(const std::vector<std::uint64_t>& pages, std::uint64_t page);
 };

@@ -55,6 +55,19 @@ Group identifiers:
     stallK        page K: the request is read and never answered.
     dropK         page K: the connection closes before the status line.
     emptyK        page K answers 200 with an empty body.
+    htmlK         page K answers 200 with an HTML page instead of JSON.
+    errorCatK     page K answers 200 with the API's error C, e.g. error10at5
+                  ("Internal server error"), error6at2 ("Too many requests per
+                  second"), error5at0 ("User authorization failed: no
+                  access_token passed."), error15atK ("Access denied").
+    cutK          page K announces its Content-Length, sends half the body
+                  and closes the connection.
+    ...xN         after errorCatK or cutK: only the first N requests of page K
+                  show the fault (counted over the server's life), e.g.
+                  error10at5x2, cut3x1.
+    rateN         at most N answers a second over the whole server; above
+                  that, error 6 "Too many requests per second", as the real
+                  API limits a client to 3.
 )";
 
 int print_expected(std::string_view group_id) {

@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -201,6 +202,11 @@ TEST_F(StandInApi, AnswersWithTheExactBody) {
       {"status on every page", page_target("2500-status404", 1000), "HTTP/1.1 404 Not Found",
        R"({"error":{"error_code":404,"error_msg":"Not Found"}})"},
       {"empty page", page_target("2500-empty1", 1000), "HTTP/1.1 200 OK", ""},
+      {"API error", page_target("6-error5at0", 0), "HTTP/1.1 200 OK",
+       R"({"error":{"error_code":5,"error_msg":"User authorization failed: no access_token passed."}})"},
+      {"HTML page", page_target("2500-html1", 1000), "HTTP/1.1 200 OK",
+       "<html>\r\n<head><title>502 Bad Gateway</title></head>\r\n"
+       "<body>\r\n<center><h1>502 Bad Gateway</h1></center>\r\n</body>\r\n</html>\r\n"},
   };
   for (const auto& c : cases) {
     const auto answer = exchange(c.target);
@@ -289,6 +295,47 @@ TEST_F(StandInApi, CookieFaultAsksLaterPagesForTheSessionCookie) {
   }
 }
 
+TEST_F(StandInApi, CountedFaultsLastForTheFirstTriesOfTheirPage) {
+  const std::string error_10 = R"({"error":{"error_code":10,"error_msg":"Internal server error"}})";
+  const std::string group = "2500-error10at1x2-error6at2";
+  EXPECT_EQ(exchange(page_target(group, 1000)).body, error_10);
+  EXPECT_EQ(exchange(page_target(group, 0)).body.substr(0, 27), R"({"response":{"count":2500,")");
+  EXPECT_EQ(exchange(page_target(group, 1000)).body, error_10);
+  EXPECT_EQ(exchange(page_target(group, 1000)).body.substr(0, 27), R"({"response":{"count":2500,")");
+  for (int request = 0; request < 8; ++request)
+    EXPECT_EQ(exchange(page_target(group, 2000)).body,
+              R"({"error":{"error_code":6,"error_msg":"Too many requests per second"}})");
+}
+
+TEST_F(StandInApi, CutFaultClosesHalfWayThroughTheAnnouncedBody) {
+  const std::string group = "2500-cut1x1";
+  Client client(port_);
+  client.send(request(page_target(group, 1000)));
+  const auto bytes = client.read_to_end();
+  const auto head_end = bytes.find("\r\n\r\n");
+  ASSERT_NE(head_end, std::string::npos);
+  const auto length_at = bytes.find("Content-Length: ");
+  ASSERT_LT(length_at, head_end);
+  const auto announced = std::stoul(bytes.substr(length_at + 16));
+  EXPECT_EQ(bytes.size() - head_end - 4, announced / 2);
+  EXPECT_EQ(exchange(page_target(group, 1000)).body.size(), announced) << "the second try is whole";
+}
+
+TEST_F(StandInApi, RateFaultAnswersErrorSixAboveItsAnswersASecond) {
+  Client client(port_);
+  std::string requests;
+  for (int request_index = 0; request_index < 4; ++request_index) requests += request(page_target("6-rate3", 0));
+  client.send(requests + closing_request(page_target("6-rate3", 0)));
+  auto bytes = client.read_to_end();
+  std::vector<std::string> bodies;
+  while (!bytes.empty()) bodies.push_back(take_answer(bytes).body);
+  const std::string limited = R"({"error":{"error_code":6,"error_msg":"Too many requests per second"}})";
+  EXPECT_EQ(bodies, (std::vector<std::string>{std::string(group_6_page_0), std::string(group_6_page_0),
+                                              std::string(group_6_page_0), limited, limited}));
+  ::usleep(1100 * 1000);
+  EXPECT_EQ(exchange(page_target("6-rate3", 0)).body, group_6_page_0);
+}
+
 TEST_F(StandInApi, DropFaultClosesBeforeTheStatusLine) {
   Client client(port_);
   client.send(request(page_target("2500-drop1", 1000)));
@@ -335,10 +382,25 @@ TEST(StandInExpect, FollowsThePagesTheRunFetches) {
   } cases[] = {
       {"20", 0, 20, "100018;\xCF\xB8\xF2\xF0;", ""},
       {"2000", 0, 2000, "\r\n101999;", "\r\n102000;"},
-      {"2500-empty1", 0, 1500, "\r\n102000;", "\r\n101000;"},
-      {"2500-empty0", 0, 0, "", ""},
-      {"2500-status204", 0, 0, "", ""},
       {"2500-close-chunked-cookie", 0, 2500, "\r\n102499;", ""},
+      // Faults the program outlasts by trying again.
+      {"2500-error10at1x3", 0, 2500, "\r\n101000;", ""},
+      {"2500-error1at2x3-cut1x3", 0, 2500, "\r\n102000;", ""},
+      {"2500-error6at0x5-error6at2x5", 0, 2500, "\r\n102000;", ""},
+      {"20000-rate3", 0, 20000, "\r\n119999;", ""},
+      // Faults that end the run with a message instead of a file.
+      {"2500-empty1", 1, 0, "", ""},
+      {"2500-empty0", 1, 0, "", ""},
+      {"2500-status204", 1, 0, "", ""},
+      {"2500-error10at1x4", 1, 0, "", ""},
+      {"2500-error10at1", 1, 0, "", ""},
+      {"2500-error10at0x1", 1, 0, "", ""},
+      {"2500-error6at2x6", 1, 0, "", ""},
+      {"2500-error15at2x1", 1, 0, "", ""},
+      {"2500-error5at0", 1, 0, "", ""},
+      {"2500-cut1x4", 1, 0, "", ""},
+      {"2500-cut0x1", 1, 0, "", ""},
+      {"2500-html2", 1, 0, "", ""},
       {"2500-fail2", 1, 0, "", ""},
       {"2500-drop1", 1, 0, "", ""},
       {"2500-status500", 1, 0, "", ""},
