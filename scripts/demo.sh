@@ -32,7 +32,10 @@ cat <<TEXT
 The stand-in API listens on 127.0.0.1:$api_port. In the window, try:
   https://vk.com/club2500     a group of 2500 members; click again to save the .csv
   nosuchgroup                 an unknown group: the program says the reference is wrong
-  2500-fail2                  the API fails on the third page: an error report
+  2500-fail2                  the API fails on the third page for good: after its tries, an error report
+  20000-rate3                 the API answers at most 3 requests a second: read whole at its pace
+  3000-error10at2x2           the API has two hiccups on the third page: read whole all the same
+  2500-error5at0              the API refuses without a token: the message says so
   1000000                     a million members, 1000 pages
 Close the window to end the demo.
 TEXT

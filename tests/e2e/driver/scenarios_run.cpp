@@ -180,6 +180,53 @@ void later_page_fails(Session& session)
     session.screenshot_window("Running", program.window());
 }
 
+// The group named by the scenario's argument, whatever faults the API
+// shows on the way, ends in the exact file.
+void whole_group(Session& session)
+{
+    const std::string group = utf8(session.options().argument);
+    Program program(session);
+    run_to_result_ready(session, program, group);
+    check_arrangement(session, program, Arrangement::result_ready);
+    const std::wstring path = session.work_path("whole group.csv");
+    const SaveDialogView dialog = open_save_dialog(session, program);
+    if (!save_as(dialog, path))
+        session.stop("the save dialog did not close for " + utf8(path));
+    if (!wait_log_line(program, texts::work_over))
+        session.stop("the save did not finish");
+    check_file(session, path, group);
+}
+
+// A later page that fails for good, after its tries, stops the run with the
+// API's own words.
+void later_page_api_error(Session& session)
+{
+    Program program(session);
+    type_reference(session, program, utf8(session.options().argument));
+    click_button(program);
+    check_error_report(session, program, L"API Error # 10\r\nInternal server error.");
+    check_arrangement(session, program, Arrangement::running);
+    session.check(!log_has_line(program, texts::run_done), "the log says the run finished");
+}
+
+// Page 0 answered with an API error: the message says why, and the user may
+// try another reference.
+void first_page_api_error(Session& session)
+{
+    Program program(session);
+    type_reference(session, program, utf8(session.options().argument));
+    click_button(program);
+    const MessageBoxView box = expect_message_box(session, program);
+    session.check_text(box.text,
+                       std::string(texts::wrong_reference) +
+                           "\r\n\r\nAPI Error # 5\r\nUser authorization failed: no access_token passed.",
+                       "message text");
+    session.check(answer_with_key(box.window, VK_RETURN), "the message did not close on a key press");
+    wait_button(program, shows_released);
+    check_arrangement(session, program, Arrangement::start);
+    session.screenshot_window("Start", program.window());
+}
+
 // A close request during a run waits for the run's last page, then the
 // program ends without offering the save.
 void close_during_run(Session& session)
