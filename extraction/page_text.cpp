@@ -56,8 +56,11 @@ std::optional<ApiError> api_error(std::string_view page_text) {
   if (page_text.starts_with(members_page_start)) return std::nullopt;
   ApiError error{{}, "Unexpected API answer"};
   if (!page_text.starts_with(error_envelope_start)) return error;
-  const auto code = error_code(page_text);
-  const auto text = error_text(page_text);
+  // An empty piece says nothing.
+  auto code = error_code(page_text);
+  auto text = error_text(page_text);
+  if (code && code->empty()) code.reset();
+  if (text && text->empty()) text.reset();
   if (!code && !text) return error;
   error.message.clear();
   if (code) {

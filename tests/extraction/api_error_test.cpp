@@ -47,6 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"NoCode", R"({"error":{"error_msg":"Something broke"}})", "", "Something broke"},
         ErrorCase{"NoText", R"({"error":{"error_code":9}})", "9", "API Error # 9"},
         ErrorCase{"TextNeverEnds", R"({"error":{"error_code":9,"error_msg":"cut)", "9", "API Error # 9"},
+        ErrorCase{"EmptyPieces", R"({"error":{"error_code":,"error_msg":""}})", "", "Unexpected API answer"},
+        ErrorCase{"EmptyText", R"({"error":{"error_code":7,"error_msg":""}})", "7", "API Error # 7"},
         ErrorCase{"NeitherPiece", R"({"error":"gone"})", "", "Unexpected API answer"},
         ErrorCase{"Empty", "", "", "Unexpected API answer"},
         ErrorCase{"Html", "<html><body>502 Bad Gateway</body></html>", "", "Unexpected API answer"},
