@@ -19,3 +19,18 @@ configure_win32() {
 configure_fuzz() {
   CC=clang CXX=clang++ cmake -S . -B "$fuzz" -DQUORIX_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 }
+
+# Benchmarks: optimised, without sanitizers; the Windows program talks to the
+# stand-in API on `bench_port`.
+bench_native=build/bench-native
+bench_win32=build/bench-win32
+bench_port=${QUORIX_BENCH_API_PORT:-18092}
+
+configure_bench_native() {
+  cmake -S . -B "$bench_native" -DCMAKE_BUILD_TYPE=Release >/dev/null
+}
+
+configure_bench_win32() {
+  cmake -S . -B "$bench_win32" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release \
+    -DQUORIX_API_HOST=127.0.0.1 -DQUORIX_API_PORT="$bench_port" >/dev/null
+}

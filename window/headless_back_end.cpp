@@ -1,5 +1,6 @@
 #include "window/headless_back_end.h"
 
+#include <thread>
 #include <utility>
 
 #include "window/form1.h"
@@ -54,10 +55,17 @@ void HeadlessBackEnd::process_pending_events() {
   for (auto& event : events) event();
 }
 
+std::chrono::steady_clock::time_point HeadlessBackEnd::now() {
+  return real_time ? std::chrono::steady_clock::now() : clock;
+}
+
 void HeadlessBackEnd::wait(std::chrono::milliseconds duration, bool process_events) {
   waits.push_back({duration, process_events});
   if (process_events) process_pending_events();
-  clock += duration;
+  if (real_time)
+    std::this_thread::sleep_for(duration);
+  else
+    clock += duration;
 }
 
 void HeadlessBackEnd::show_message(std::u16string_view text) { messages.push_back(utf8_from_utf16(text)); }

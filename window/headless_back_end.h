@@ -21,8 +21,8 @@ class HeadlessBackEnd final : public BackEnd {
 
   void create_window(::TForm1& form) override;
   void process_pending_events() override;
-  std::chrono::steady_clock::time_point now() override { return clock; }
-  // Records the wait and moves the clock on at once.
+  std::chrono::steady_clock::time_point now() override;
+  // Records the wait and moves the clock on at once, or sleeps in real time.
   void wait(std::chrono::milliseconds duration, bool process_events) override;
   void show_message(std::u16string_view text) override;
   void show_error_report(std::u16string_view text) override;
@@ -45,8 +45,10 @@ class HeadlessBackEnd final : public BackEnd {
   // Events handled at the next processing of pending events.
   std::deque<std::function<void()>> pending_events;
   int pending_event_processings = 0;
-  // A clock that only waits move.
+  // A clock that only waits move; with `real_time` (for benchmarks against a
+  // real server) the system's clock, and waits sleep.
   std::chrono::steady_clock::time_point clock{};
+  bool real_time = false;
   struct Wait {
     std::chrono::milliseconds duration;
     bool process_events;

@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   quorix::HeadlessBackEnd screen;
+  screen.real_time = true;
   TForm1 form(screen, std::make_unique<quorix::HttpClient>(
                           "127.0.0.1", static_cast<std::uint16_t>(std::stoi(argv[1]))));
   form.Edit1.take_user_text(quorix::utf16_from_utf8(argv[2]));
