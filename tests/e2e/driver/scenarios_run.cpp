@@ -59,14 +59,15 @@ void check_save_mode_kept(Session& session, const Program& program)
 }
 
 // Saves a finished run to the path and checks the file against the stand-in's.
-void save_and_check(Session& session, const Program& program, const std::wstring& path)
+void save_and_check(Session& session, const Program& program, const std::wstring& path,
+                    std::string_view group = full_group)
 {
     const SaveDialogView dialog = open_save_dialog(session, program);
     if (!save_as(dialog, path))
         session.stop("the save dialog did not close for " + utf8(path));
     if (!wait_log_line(program, texts::work_over))
         session.stop("the save did not finish");
-    check_file(session, path, full_group);
+    check_file(session, path, group);
     check_arrangement(session, program, Arrangement::finished);
 }
 
@@ -188,13 +189,7 @@ void whole_group(Session& session)
     Program program(session);
     run_to_result_ready(session, program, group);
     check_arrangement(session, program, Arrangement::result_ready);
-    const std::wstring path = session.work_path("whole group.csv");
-    const SaveDialogView dialog = open_save_dialog(session, program);
-    if (!save_as(dialog, path))
-        session.stop("the save dialog did not close for " + utf8(path));
-    if (!wait_log_line(program, texts::work_over))
-        session.stop("the save did not finish");
-    check_file(session, path, group);
+    save_and_check(session, program, session.work_path("whole group.csv"), group);
 }
 
 // A later page that fails for good, after its tries, stops the run with the
