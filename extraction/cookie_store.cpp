@@ -4,35 +4,24 @@
 #include <array>
 #include <cstdint>
 
+#include "extraction/ascii_text.h"
+
 namespace quorix {
 namespace {
 
 // A server cannot make the store grow without end; the oldest cookie goes.
 constexpr std::size_t max_cookies = 300;
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
-  return text;
-}
+using ascii::is_digit;
+using ascii::is_letter;
+using ascii::lowered;
+using ascii::same_letters;
+using ascii::trimmed;
 
 std::string_view unquoted(std::string_view text) {
   if (text.size() >= 2 && text.front() == '"' && text.back() == '"') return text.substr(1, text.size() - 2);
   return text;
 }
-
-std::string lowered(std::string_view text) {
-  std::string result(text);
-  std::transform(result.begin(), result.end(), result.begin(), lower);
-  return result;
-}
-
-bool same_letters(std::string_view a, std::string_view b) { return lowered(a) == lowered(b); }
 
 // The host is the domain itself or lies inside it.
 bool domain_matches(std::string_view host, std::string_view domain) {
@@ -43,13 +32,8 @@ bool domain_matches(std::string_view host, std::string_view domain) {
 
 // Up to `max_digits` decimal digits, the whole token.
 std::optional<int> number(std::string_view token, std::size_t max_digits) {
-  if (token.empty() || token.size() > max_digits) return std::nullopt;
-  int value = 0;
-  for (char c : token) {
-    if (!is_digit(c)) return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  return value;
+  const auto value = ascii::decimal(token, max_digits);
+  return value ? std::optional<int>(static_cast<int>(*value)) : std::nullopt;
 }
 
 std::optional<unsigned> month_number(std::string_view token) {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "extraction/ascii_text.h"
+
 namespace quorix {
 namespace {
 
@@ -11,20 +13,9 @@ constexpr std::size_t buffer_size = 64 * 1024;
 constexpr std::uint64_t max_chunk_size = 0x7fffffff;
 constexpr std::size_t reserve_limit = 1024 * 1024;  // an announced length is only a claim
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool same_letters(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
-}
+using ascii::lower;
+using ascii::same_letters;
+using ascii::trimmed;
 
 bool has_token(std::string_view list, std::string_view token) {
   while (!list.empty()) {
@@ -41,28 +32,12 @@ int status_code(std::string_view status_line) {
   const std::size_t space = status_line.find(' ');
   if (space == std::string_view::npos) return -1;
   std::string_view digits = status_line.substr(space + 1);
-  digits = digits.substr(0, digits.find(' '));
-  if (digits.empty() || digits.size() > 9) return -1;
-  int code = 0;
-  for (char c : digits) {
-    if (c < '0' || c > '9') return -1;
-    code = code * 10 + (c - '0');
-  }
-  return code;
-}
-
-std::optional<std::uint64_t> decimal(std::string_view text) {
-  if (text.empty() || text.size() > 18) return std::nullopt;
-  std::uint64_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + static_cast<std::uint64_t>(c - '0');
-  }
-  return value;
+  const auto code = ascii::decimal(digits.substr(0, digits.find(' ')), 9);
+  return code ? static_cast<int>(*code) : -1;
 }
 
 int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
+  if (ascii::is_digit(c)) return c - '0';
   c = lower(c);
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
@@ -90,7 +65,7 @@ Framing framing_of(const AnswerHead& head, std::uint64_t& length) {
   if (const auto coding = head.field("Transfer-Encoding"); coding && has_token(*coding, "chunked"))
     return Framing::chunked;
   if (const auto field = head.field("Content-Length")) {
-    if (const auto value = decimal(*field)) {
+    if (const auto value = ascii::decimal(*field, 18)) {
       length = *value;
       return length == 0 ? Framing::none : Framing::length;
     }

@@ -6,6 +6,10 @@
 
 namespace quorix {
 
+// Members a page holds at most: the request's count, the step of the
+// offsets and the divisor of the member count.
+inline constexpr int page_size = 1000;
+
 // A fetch that delivered no answer. `passing` when the same request may well
 // succeed a moment later: the network or the server had a hiccup (a socket
 // error, a timeout, a cut answer, a 5xx status), not a refusal.
@@ -22,7 +26,7 @@ class PageFetcher {
  public:
   virtual ~PageFetcher() = default;
   // The raw body bytes of a success answer for page `page` (offset page x
-  // 1000); throws FetchError with the failure's message otherwise.
+  // page_size); throws FetchError with the failure's message otherwise.
   virtual std::string fetch_page(std::string_view group_id, int page) = 0;
 };
 

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "extraction/page_fetcher.h"
+
 namespace quorix {
 namespace {
 
@@ -12,10 +14,10 @@ bool stands_on_request_line(unsigned char byte) {
 }  // namespace
 
 std::string page_path(std::string_view group_id, int page) {
-  const std::int64_t offset = static_cast<std::int64_t>(page) * 1000;
+  const std::int64_t offset = static_cast<std::int64_t>(page) * page_size;
   std::string path = "/method/groups.getMembers?group_id=";
   path += group_id;
-  path += "&offset=" + std::to_string(offset) + "&count=1000&fields=sex";
+  path += "&offset=" + std::to_string(offset) + "&count=" + std::to_string(page_size) + "&fields=sex";
   return path;
 }
 

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "extraction/ascii_text.h"
 #include "extraction/group_reference.h"
 #include "extraction/page_text.h"
 
@@ -14,7 +15,6 @@ namespace {
 
 using std::chrono::milliseconds;
 
-constexpr int kPageSize = 1000;
 constexpr const char* kWrongReference = "Введена неправильная ссылка или ID группы";
 
 // "Too many requests per second": the same page again after a second, at
@@ -26,11 +26,7 @@ constexpr milliseconds kRateLimitedWait{1000};
 constexpr int kPassingFaultTries = 4;
 constexpr milliseconds kFirstPassingFaultWait{1000};
 
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
+using ascii::trimmed;
 
 // "Unknown error occurred" and "Internal server error": the API's own hiccups.
 bool is_passing_api_error(std::string_view code) {
@@ -172,8 +168,8 @@ void extraction_run(RunWindow& window, PageFetcher& fetcher, RequestPace& pace) 
   append_page_members(window);
   log_progress(window, count);
 
-  if (count > kPageSize) {
-    const int extra_pages = count / kPageSize;
+  if (count > page_size) {
+    const int extra_pages = count / page_size;
     for (int page = 1; page <= extra_pages; ++page) {
       window.process_pending_events();
       const PageOutcome outcome = pages.read(page);

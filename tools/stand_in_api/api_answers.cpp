@@ -13,7 +13,6 @@
 namespace stand_in {
 namespace {
 
-constexpr std::uint64_t page_size = 1000;
 constexpr std::string_view members_path = "/method/groups.getMembers";
 // Far more than any head this server writes.
 constexpr std::size_t head_room = 1024;

@@ -8,6 +8,9 @@
 
 namespace stand_in {
 
+// The most members one answer lists, as the API caps its count.
+inline constexpr std::uint64_t page_size = 1000;
+
 // A fault of one page for its first `tries` requests, or for every one.
 struct PageFault {
   static constexpr std::uint32_t always = 0;
