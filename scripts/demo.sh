@@ -6,6 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 . scripts/builds.sh
+. scripts/stand_in_api.sh
 
 configure_native
 cmake --build "$native" -j"$jobs" --target stand_in_api
@@ -25,9 +26,8 @@ if [ -z "${DISPLAY:-}" ]; then
   exit 0
 fi
 
-"$api" --port "$api_port" >"$win32/demo-api.log" 2>&1 &
-server=$!
-trap 'kill $server 2>/dev/null || true' EXIT
+start_stand_in_api "$api" "$api_port" "$win32/demo-api.log"
+trap 'kill $stand_in_api_pid 2>/dev/null || true' EXIT
 cat <<TEXT
 The stand-in API listens on 127.0.0.1:$api_port. In the window, try:
   https://vk.com/club2500     a group of 2500 members; click again to save the .csv

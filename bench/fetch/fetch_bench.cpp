@@ -7,7 +7,6 @@
 //
 // Prints wall and CPU seconds of each side (curl's CPU from wait4), the
 // server's CPU seconds while serving each side, and the ratios to curl.
-#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,36 +22,13 @@
 #include <vector>
 
 #include "extraction/http_client.h"
+#include "tools/stand_in_api/stand_in_process.h"
 
 namespace {
 
 constexpr int pages = 1000;
 constexpr int rounds = 3;
 const std::string group_id = "1000000";
-
-struct Server {
-  pid_t pid;
-  std::uint16_t port;
-};
-
-Server start_server() {
-  int out[2];
-  if (::pipe(out) != 0) throw std::runtime_error("pipe");
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(out[1], 1);
-    ::execl(STAND_IN_API, STAND_IN_API, "--port", "0", static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(out[1]);
-  std::string line;
-  char c;
-  while (::read(out[0], &c, 1) == 1 && c != '\n') line.push_back(c);
-  ::close(out[0]);
-  const std::string prefix = "listening on 127.0.0.1:";
-  if (!line.starts_with(prefix)) throw std::runtime_error("stand_in_api did not start: " + line);
-  return {pid, static_cast<std::uint16_t>(std::stoi(line.substr(prefix.size())))};
-}
 
 double seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
 
@@ -90,13 +66,13 @@ double since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-Measure fetch_with_http_client(const Server& server) {
+Measure fetch_with_http_client(const stand_in::StandInProcess& server) {
   Measure m;
-  const double server_before = process_cpu_seconds(server.pid);
+  const double server_before = process_cpu_seconds(server.pid());
   rusage before{};
   ::getrusage(RUSAGE_SELF, &before);
   const auto start = Clock::now();
-  quorix::HttpClient client("127.0.0.1", server.port);
+  quorix::HttpClient client("127.0.0.1", server.port());
   for (int page = 0; page < pages; ++page) {
     const auto body = client.fetch_page(group_id, page);
     const auto first_member = R"({"response":{"count":1000000,"users":[{"uid":)" +
@@ -110,17 +86,17 @@ Measure fetch_with_http_client(const Server& server) {
   rusage after{};
   ::getrusage(RUSAGE_SELF, &after);
   m.cpu = cpu_seconds(after) - cpu_seconds(before);
-  m.server_cpu = process_cpu_seconds(server.pid) - server_before;
+  m.server_cpu = process_cpu_seconds(server.pid()) - server_before;
   return m;
 }
 
-Measure fetch_with_curl(const Server& server) {
+Measure fetch_with_curl(const stand_in::StandInProcess& server) {
   Measure m;
-  const auto url = "http://127.0.0.1:" + std::to_string(server.port) +
+  const auto url = "http://127.0.0.1:" + std::to_string(server.port()) +
                    "/method/groups.getMembers?group_id=" + group_id +
                    "&offset=[0-" + std::to_string((pages - 1) * 1000) +
                    ":1000]&count=1000&fields=sex";
-  const double server_before = process_cpu_seconds(server.pid);
+  const double server_before = process_cpu_seconds(server.pid());
   int out[2];
   if (::pipe(out) != 0) throw std::runtime_error("pipe");
   const auto start = Clock::now();
@@ -144,7 +120,7 @@ Measure fetch_with_curl(const Server& server) {
   ::wait4(pid, &status, 0, &usage);
   m.wall = since(start);
   m.cpu = cpu_seconds(usage);
-  m.server_cpu = process_cpu_seconds(server.pid) - server_before;
+  m.server_cpu = process_cpu_seconds(server.pid()) - server_before;
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("curl failed");
   std::uint64_t connects = 0;
   int answers = 0;
@@ -184,7 +160,7 @@ Summary summarise(const std::vector<Measure>& runs) {
 }  // namespace
 
 int main() {
-  const Server server = start_server();
+  const stand_in::StandInProcess server(STAND_IN_API);
   int exit_code = 0;
   try {
     std::vector<Measure> ours, curls;
@@ -207,7 +183,5 @@ int main() {
     std::fprintf(stderr, "fetch_bench: %s\n", error.what());
     exit_code = 1;
   }
-  ::kill(server.pid, SIGTERM);
-  ::waitpid(server.pid, nullptr, 0);
   return exit_code;
 }

@@ -9,6 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 scripts/install-deps.sh
 . scripts/builds.sh
+. scripts/stand_in_api.sh
 members=${1:-30000}
 rounds=${2:-3}
 group="$members-rate3"
@@ -27,10 +28,8 @@ floor=$(echo "scale=3; $pages / 3" | bc)
 
 # The stand-in's limit counts over the whole server, so one server serves
 # both sides in turn; between runs its window of one second empties.
-"$api" --port "$bench_port" >"$out/api.log" 2>&1 &
-server=$!
-trap 'kill $server 2>/dev/null || true' EXIT
-for _ in $(seq 50); do grep -q '^listening' "$out/api.log" && break; sleep 0.1; done
+start_stand_in_api "$api" "$bench_port" "$out/api.log"
+trap 'kill $stand_in_api_pid 2>/dev/null || true' EXIT
 
 median() { sort -n | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2}'; }
 lost() { echo $(( expected - $(wc -l <"$1") )); }

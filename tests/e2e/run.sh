@@ -10,6 +10,7 @@
 # cleans up everything it started, also when the scenario fails. --closed-port
 # makes sure nothing listens on that port, for a scenario that needs a refusal.
 set -euo pipefail
+. "$(dirname "$0")/../../scripts/stand_in_api.sh"
 
 build='' driver='' program='' api='' port='' closed_port='' locale=ru_RU.CP1251 name='' arg='' fresh=no scenario=''
 expects=()
@@ -89,12 +90,8 @@ if [ -n "$api" ]; then
   for group in "${expects[@]}"; do
     "$api" --expect "$group" >"$work/expect-$group.csv"
   done
-  : >"$work/stand_in_api.log"
-  "$api" --port "$port" --log >"$work/stand_in_api.log" 2>&1 &
-  server_pid=$!
-  for _ in $(seq 100); do grep -q '^listening on' "$work/stand_in_api.log" && break; sleep 0.1; done
-  grep -q '^listening on' "$work/stand_in_api.log" || {
-    echo "run.sh: the stand-in API did not start on port $port" >&2; cat "$work/stand_in_api.log" >&2; exit 1; }
+  start_stand_in_api "$api" "$port" "$work/stand_in_api.log" --log || exit 1
+  server_pid=$stand_in_api_pid
 fi
 
 if [ -n "$closed_port" ] && (exec 3<>"/dev/tcp/127.0.0.1/$closed_port") 2>/dev/null; then

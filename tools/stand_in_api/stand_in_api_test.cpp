@@ -3,18 +3,21 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tools/stand_in_api/stand_in_process.h"
 
 namespace {
 
@@ -126,44 +129,21 @@ Answer take_answer(std::string& bytes) {
 
 class StandInApi : public testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    int out[2];
-    ASSERT_EQ(::pipe(out), 0);
-    server_ = ::fork();
-    if (server_ == 0) {
-      ::dup2(out[1], 1);
-      ::execl(STAND_IN_API, STAND_IN_API, "--port", "0", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(out[1]);
-    std::string line;
-    char c;
-    while (::read(out[0], &c, 1) == 1 && c != '\n') line.push_back(c);
-    ::close(out[0]);
-    const std::string prefix = "listening on 127.0.0.1:";
-    ASSERT_TRUE(line.starts_with(prefix)) << line;
-    port_ = static_cast<std::uint16_t>(std::stoi(line.substr(prefix.size())));
-  }
-
-  static void TearDownTestSuite() {
-    ::kill(server_, SIGTERM);
-    ::waitpid(server_, nullptr, 0);
-  }
+  static void SetUpTestSuite() { server_ = std::make_unique<stand_in::StandInProcess>(STAND_IN_API); }
+  static void TearDownTestSuite() { server_.reset(); }
 
   // One request on a fresh connection that the server closes after it.
   static Answer exchange(const std::string& target, const std::string& extra_headers = "") {
-    Client client(port_);
+    Client client(server_->port());
     client.send(closing_request(target, extra_headers));
     auto bytes = client.read_to_end();
     return take_answer(bytes);
   }
 
-  static pid_t server_;
-  static std::uint16_t port_;
+  static std::unique_ptr<stand_in::StandInProcess> server_;
 };
 
-pid_t StandInApi::server_ = -1;
-std::uint16_t StandInApi::port_ = 0;
+std::unique_ptr<stand_in::StandInProcess> StandInApi::server_;
 
 constexpr std::string_view group_6_page_0 =
     R"({"response":{"count":6,"users":[)"
@@ -238,7 +218,7 @@ TEST_F(StandInApi, PagesHoldTheMembersOfTheirOffset) {
 }
 
 TEST_F(StandInApi, KeepsTheConnectionForFurtherRequests) {
-  Client client(port_);
+  Client client(server_->port());
   client.send(request(page_target("6", 0)) + closing_request(page_target("6", 0)));
   auto bytes = client.read_to_end();
   const auto first = take_answer(bytes);
@@ -249,7 +229,7 @@ TEST_F(StandInApi, KeepsTheConnectionForFurtherRequests) {
 }
 
 TEST_F(StandInApi, CloseFaultEndsTheConnectionAfterOneAnswer) {
-  Client client(port_);
+  Client client(server_->port());
   client.send(request(page_target("6-close", 0)) + request(page_target("6-close", 0)));
   auto bytes = client.read_to_end();
   const auto answer = take_answer(bytes);
@@ -259,7 +239,7 @@ TEST_F(StandInApi, CloseFaultEndsTheConnectionAfterOneAnswer) {
 }
 
 TEST_F(StandInApi, ChunkedFaultSendsTheSameBodyInSeveralChunks) {
-  Client client(port_);
+  Client client(server_->port());
   client.send(closing_request(page_target("6-chunked", 0)));
   const auto bytes = client.read_to_end();
   const auto head_end = bytes.find("\r\n\r\n");
@@ -309,7 +289,7 @@ TEST_F(StandInApi, CountedFaultsLastForTheFirstTriesOfTheirPage) {
 
 TEST_F(StandInApi, CutFaultClosesHalfWayThroughTheAnnouncedBody) {
   const std::string group = "2500-cut1x1";
-  Client client(port_);
+  Client client(server_->port());
   client.send(request(page_target(group, 1000)));
   const auto bytes = client.read_to_end();
   const auto head_end = bytes.find("\r\n\r\n");
@@ -322,7 +302,7 @@ TEST_F(StandInApi, CutFaultClosesHalfWayThroughTheAnnouncedBody) {
 }
 
 TEST_F(StandInApi, RateFaultAnswersErrorSixAboveItsAnswersASecond) {
-  Client client(port_);
+  Client client(server_->port());
   std::string requests;
   for (int request_index = 0; request_index < 4; ++request_index) requests += request(page_target("6-rate3", 0));
   client.send(requests + closing_request(page_target("6-rate3", 0)));
@@ -337,13 +317,13 @@ TEST_F(StandInApi, RateFaultAnswersErrorSixAboveItsAnswersASecond) {
 }
 
 TEST_F(StandInApi, DropFaultClosesBeforeTheStatusLine) {
-  Client client(port_);
+  Client client(server_->port());
   client.send(request(page_target("2500-drop1", 1000)));
   EXPECT_EQ(client.read_to_end(), "");
 }
 
 TEST_F(StandInApi, StallFaultHoldsOnlyItsOwnConnection) {
-  Client stalled(port_);
+  Client stalled(server_->port());
   stalled.send(request(page_target("2500-stall1", 1000)));
   EXPECT_EQ(exchange(page_target("2500-stall1", 0)).status_line, "HTTP/1.1 200 OK");
   EXPECT_TRUE(stalled.silent_for(300));
