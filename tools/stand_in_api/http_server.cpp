@@ -122,10 +122,25 @@ void log_request(bool log, const Request& request, const Reply& reply) {
   }
 }
 
+// Appends what arrives next; false, with the connection closed, when the
+// client has gone.
+bool receive_more(int fd, std::string& input) {
+  char buffer[16 * 1024];
+  for (;;) {
+    const auto got = ::recv(fd, buffer, sizeof buffer, 0);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      ::close(fd);
+      return false;
+    }
+    input.append(buffer, static_cast<std::size_t>(got));
+    return true;
+  }
+}
+
 void serve_connection(int fd, ApiAnswers& api, bool log) {
   std::string input;
   AnswerBuffer answer;
-  char buffer[16 * 1024];
   for (;;) {
     std::size_t head_end;
     std::size_t searched = 0;
@@ -137,13 +152,7 @@ void serve_connection(int fd, ApiAnswers& api, bool log) {
         return;
       }
       searched = input.size() < 3 ? 0 : input.size() - 3;
-      const auto got = ::recv(fd, buffer, sizeof buffer, 0);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) {
-        ::close(fd);
-        return;
-      }
-      input.append(buffer, static_cast<std::size_t>(got));
+      if (!receive_more(fd, input)) return;
     }
     ParsedHead parsed;
     if (!parse_head(std::string_view(input).substr(0, head_end), parsed)) {
@@ -152,15 +161,8 @@ void serve_connection(int fd, ApiAnswers& api, bool log) {
       return;
     }
     const auto request_end = head_end + 4 + parsed.body_length;
-    while (input.size() < request_end) {
-      const auto got = ::recv(fd, buffer, sizeof buffer, 0);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) {
-        ::close(fd);
-        return;
-      }
-      input.append(buffer, static_cast<std::size_t>(got));
-    }
+    while (input.size() < request_end)
+      if (!receive_more(fd, input)) return;
     parsed.request.cookie = parsed.cookie;
     const auto reply = api.answer(parsed.request, answer);
     log_request(log, parsed.request, reply);

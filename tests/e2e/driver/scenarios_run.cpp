@@ -15,12 +15,19 @@ namespace {
 
 constexpr std::string_view full_group = "2500";
 
-void check_wrong_reference_message(Session& session, const Program& program, WORD answer_key)
+// Types the reference and clicks: the run ends at once with the message,
+// answered with the key, and the window is back in Start.
+void run_ends_with_message(Session& session, const Program& program, std::string_view reference,
+                           std::string_view message, WORD answer_key)
 {
+    type_reference(session, program, reference);
+    click_button(program);
     const MessageBoxView box = expect_message_box(session, program);
-    session.check_text(box.text, texts::wrong_reference, "message text");
+    session.check_text(box.text, message, "message text");
     session.check(!box.has_icon, "the message shows an icon");
     session.check(answer_with_key(box.window, answer_key), "the message did not close on a key press");
+    wait_button(program, shows_released);
+    check_arrangement(session, program, Arrangement::start);
 }
 
 void check_error_report(Session& session, const Program& program, const std::wstring& expected_text)
@@ -143,11 +150,7 @@ void group_to_file(Session& session)
 void invalid_group(Session& session)
 {
     Program program(session);
-    type_reference(session, program, "https://vk.com/no_such_group");
-    click_button(program);
-    check_wrong_reference_message(session, program, VK_RETURN);
-    wait_button(program, shows_released);
-    check_arrangement(session, program, Arrangement::start);
+    run_ends_with_message(session, program, "https://vk.com/no_such_group", texts::wrong_reference, VK_RETURN);
     if (const auto panel = log_panel(program))
         session.check_text(text_of(*panel), "", "log panel after an invalid group");
     session.screenshot_window("Start", program.window());
@@ -157,11 +160,7 @@ void invalid_group(Session& session)
 void refused_connection(Session& session)
 {
     Program program(session);
-    type_reference(session, program, "2500");
-    click_button(program);
-    check_wrong_reference_message(session, program, VK_ESCAPE);
-    wait_button(program, shows_released);
-    check_arrangement(session, program, Arrangement::start);
+    run_ends_with_message(session, program, "2500", texts::wrong_reference, VK_ESCAPE);
     session.check_number(log_line_count(program, texts::run_begins), 1,
                          "the hidden log keeps its first line after a failed fetch");
 }
@@ -209,16 +208,10 @@ void later_page_api_error(Session& session)
 void first_page_api_error(Session& session)
 {
     Program program(session);
-    type_reference(session, program, utf8(session.options().argument));
-    click_button(program);
-    const MessageBoxView box = expect_message_box(session, program);
-    session.check_text(box.text,
-                       std::string(texts::wrong_reference) +
-                           "\r\n\r\nAPI Error # 5\r\nUser authorization failed: no access_token passed.",
-                       "message text");
-    session.check(answer_with_key(box.window, VK_RETURN), "the message did not close on a key press");
-    wait_button(program, shows_released);
-    check_arrangement(session, program, Arrangement::start);
+    run_ends_with_message(
+        session, program, utf8(session.options().argument),
+        std::string(texts::wrong_reference) + "\r\n\r\nAPI Error # 5\r\nUser authorization failed: no access_token passed.",
+        VK_RETURN);
     session.screenshot_window("Start", program.window());
 }
 
