@@ -11,6 +11,7 @@
 # makes sure nothing listens on that port, for a scenario that needs a refusal.
 set -euo pipefail
 . "$(dirname "$0")/../../scripts/stand_in_api.sh"
+. "$(dirname "$0")/../../scripts/wine_prefix.sh"
 
 build='' driver='' program='' api='' port='' closed_port='' locale=ru_RU.CP1251 name='' arg='' fresh=no scenario=''
 expects=()
@@ -34,20 +35,18 @@ done
 [ -n "$build" ] || { echo "run.sh: --build is required" >&2; exit 2; }
 build=$(cd "$build" && pwd)
 
-export WINEPREFIX="$build/e2e/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-
-# One prefix per ctest run: the first boot is slow, so tests share it.
-boot_prefix() {
-  mkdir -p "$WINEPREFIX"
-  wineboot -i >/dev/null 2>&1
-  wineserver -w
-}
-
+# The end-to-end tests have a prefix of their own: a scenario ends by
+# stopping its Wine server, which must not take down the unit tests that run
+# beside it in the build's prefix. One prefix per ctest run: the first boot
+# is slow, so tests share it.
+# A caller's own prefix is used as it is, never made afresh.
+if [ "$fresh" = yes ] && [ -z "${WINEPREFIX:-}" ]; then
+  WINEPREFIX="$build/e2e/wineprefix" wineserver -k 2>/dev/null || true
+  rm -rf "$build/e2e/wineprefix"
+fi
+use_wine_prefix "$build/e2e/wineprefix"
 if [ "$fresh" = yes ]; then
-  wineserver -k 2>/dev/null || true
-  rm -rf "$WINEPREFIX"
-  boot_prefix
-  echo "fresh Wine prefix in $WINEPREFIX"
+  echo "Wine prefix ready in $WINEPREFIX"
   exit 0
 fi
 
@@ -55,7 +54,6 @@ if [ -z "$scenario" ] || [ -z "$driver" ] || [ -z "$program" ]; then
   echo "run.sh: a scenario, --driver and --program are required" >&2; exit 2
 fi
 [ -f "$program" ] || { echo "run.sh: no program at $program" >&2; exit 2; }
-[ -f "$WINEPREFIX/system.reg" ] || boot_prefix
 name=${name:-$scenario}
 
 xvfb_pid='' server_pid=''
