@@ -14,8 +14,10 @@ void save_result(SaveWindow& window) {
   window.scroll_log_one_line();
   window.hide_picture_button();
   window.set_log_height(106);
+  // Spelled so on purpose: users know the line as it reads.
   window.append_log_line("Работа програмы окончена.");
   window.scroll_log_one_line();
+  // Start mode on a button that stays hidden, on purpose: no second run.
   window.set_picture_button_tag(1);
 }
 

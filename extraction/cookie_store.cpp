@@ -145,6 +145,7 @@ std::string CookieStore::cookie_list(std::string_view host, std::string_view fol
   std::erase_if(cookies_, [&](const Cookie& c) { return c.expires && *c.expires <= now; });
   const std::string request_host = lowered(host);
   std::vector<const Cookie*> chosen;
+  // A cookie without a path is kept but never sent, on purpose.
   for (const Cookie& c : cookies_)
     if (domain_matches(request_host, c.domain) && c.path && folder.starts_with(*c.path) && !c.secure &&
         !c.value.empty())

@@ -11,6 +11,7 @@ bool is_blank_reference(std::string_view reference) {
 
 std::string group_identifier(std::string_view reference) {
   std::string_view candidate = reference;
+  // On purpose: "http" anywhere marks an address, and the last "/" and the last "club" win.
   if (reference.find("http") != std::string_view::npos) {
     const auto slash = reference.rfind('/');
     candidate = slash == std::string_view::npos ? std::string_view{} : reference.substr(slash + 1);

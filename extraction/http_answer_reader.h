@@ -28,6 +28,7 @@ class AnswerError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// English on purpose, like every failure text: users know the failures by these words.
 namespace answer_failure {
 inline constexpr const char* closed = "Connection Closed Gracefully.";
 inline constexpr const char* line_too_long = "Max line length exceeded.";

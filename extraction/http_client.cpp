@@ -74,6 +74,7 @@ HttpClient::Exchange HttpClient::exchange(const std::string& request) {
 
   const bool success = answer.head.succeeded();
   if (!answer.head.complete) {
+    // "Undefined situation" for a success head cut short, on purpose.
     if (success) throw AnswerError(answer_failure::undefined);
     return answer;
   }

@@ -38,6 +38,7 @@ std::optional<std::uint32_t> parse_magnitude(std::string_view digits, unsigned b
   return static_cast<std::uint32_t>(magnitude);
 }
 
+// "$", "x" and "X" mark hexadecimal as well as "0x", on purpose: the count accepts them too.
 std::size_t hex_prefix_length(std::string_view text) {
   if (text.starts_with("0x") || text.starts_with("0X")) return 2;
   if (text.starts_with('$') || text.starts_with('x') || text.starts_with('X')) return 1;

@@ -1,7 +1,7 @@
 #pragma once
 // Reading one members API answer: its page text, the invalid-group marker,
 // the member count and the member lines. Every field is a raw slice of the
-// page text: JSON escapes stay as they are.
+// page text: JSON escapes stay as they are, on purpose, as files hold them.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -17,6 +17,7 @@ std::string page_path(std::string_view group_id, int page) {
   const std::int64_t offset = static_cast<std::int64_t>(page) * page_size;
   std::string path = "/method/groups.getMembers?group_id=";
   path += group_id;
+  // "fields=sex" on purpose, though nothing reads it: the request stays the one servers know.
   path += "&offset=" + std::to_string(offset) + "&count=" + std::to_string(page_size) + "&fields=sex";
   return path;
 }
@@ -44,6 +45,7 @@ std::string request_head(std::string_view target, std::string_view host,
                          std::string_view cookies) {
   std::string head = "GET ";
   head += target;
+  // A Content-Type on a bodiless GET and an old client's User-Agent, on purpose: servers know this head.
   head += " HTTP/1.1\r\nContent-Type: text/html\r\nHost: ";
   head += host;
   head += "\r\nAccept: text/html, */*\r\nUser-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n";

@@ -86,6 +86,7 @@ class PageReader {
       throw;
     }
     const std::string& text = window_.response_text();
+    // Only the first page is tested for an invalid group, on purpose.
     if (page == 0 && has_invalid_group_marker(text)) return {{PageOutcome::Kind::invalid_group, {}}};
     const auto error = api_error(text);
     if (!error) return {{PageOutcome::Kind::members, {}}};
@@ -144,7 +145,8 @@ void extraction_run(RunWindow& window, PageFetcher& fetcher, RequestPace& pace) 
       window.clear_log();
       return;
     case PageOutcome::Kind::fetch_failed:
-      // Whatever went wrong, the user is most likely to have pasted a wrong reference.
+      // Whatever went wrong, the user is most likely to have pasted a wrong
+      // reference. The log keeps its lines on purpose: a new run appends.
       window.show_message(kWrongReference);
       window.set_visible(RunControl::LogPanel, false);
       return;
@@ -168,6 +170,8 @@ void extraction_run(RunWindow& window, PageFetcher& fetcher, RequestPace& pace) 
   append_page_members(window);
   log_progress(window, count);
 
+  // On purpose: a count that is a multiple of 1000 asks for one more, empty
+  // page; the pages follow from the count alone.
   if (count > page_size) {
     const int extra_pages = count / page_size;
     for (int page = 1; page <= extra_pages; ++page) {

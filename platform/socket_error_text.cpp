@@ -22,6 +22,7 @@ const char* error_text(int code) {
 }  // namespace
 
 std::string socket_error_message(int code) {
+  // Windows Sockets numbers and English texts on every system, on purpose.
   std::string message = "Socket Error # ";
   message += std::to_string(code);
   message += "\r\n";

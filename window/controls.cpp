@@ -62,6 +62,7 @@ void PageMemo::set_text(std::string text) {
 void LineList::append_line(std::string_view line) {
   const auto start = text_.size();
   text_.append(line).append("\r\n");
+  // A CR LF inside the line counts too, on purpose: the file shows it as a line break.
   line_count_ += count_line_breaks(std::string_view(text_).substr(start));
 }
 

@@ -20,6 +20,8 @@ class TForm1 final : public quorix::RunWindow, public quorix::SaveWindow {
  public:
   TForm1(quorix::BackEnd& back_end, std::unique_ptr<quorix::PageFetcher> http);
 
+  // Controls as storage, on purpose: Memo1, beyond the window's edge, holds the page text, Memo2
+  // the result list, Image2 to Image5 the button's pictures; Button1 and Button2 carry the clicks.
   quorix::Label Label1;
   quorix::Image Image1;
   quorix::Image Image2;

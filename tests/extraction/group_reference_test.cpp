@@ -10,6 +10,10 @@ struct IdentifierCase {
   const char* identifier;
 };
 
+void PrintTo(const IdentifierCase& c, std::ostream* out) {
+  *out << testing::PrintToString(c.reference) << " -> " << testing::PrintToString(c.identifier);
+}
+
 class GroupIdentifier : public testing::TestWithParam<IdentifierCase> {};
 
 TEST_P(GroupIdentifier, FromReference) {
@@ -42,6 +46,10 @@ struct BlankCase {
   const char* reference;
   bool blank;
 };
+
+void PrintTo(const BlankCase& c, std::ostream* out) {
+  *out << testing::PrintToString(c.reference) << (c.blank ? " is blank" : " is not blank");
+}
 
 class BlankReference : public testing::TestWithParam<BlankCase> {};
 

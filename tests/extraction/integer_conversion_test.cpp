@@ -13,6 +13,8 @@ struct AcceptedCase {
   std::int32_t value;
 };
 
+void PrintTo(const AcceptedCase& c, std::ostream* out) { *out << testing::PrintToString(c.text) << " -> " << c.value; }
+
 class AcceptedInteger : public testing::TestWithParam<AcceptedCase> {};
 
 TEST_P(AcceptedInteger, Converts) {

@@ -26,6 +26,8 @@ struct LinesCase {
   std::vector<std::string> lines;
 };
 
+void PrintTo(const LinesCase& c, std::ostream* out) { *out << testing::PrintToString(c.page_text); }
+
 class MemberLines : public testing::TestWithParam<LinesCase> {};
 
 TEST_P(MemberLines, InOrder) { EXPECT_EQ(member_lines(GetParam().page_text), GetParam().lines); }
@@ -100,6 +102,8 @@ struct CountCase {
   std::optional<std::int32_t> count;
 };
 
+void PrintTo(const CountCase& c, std::ostream* out) { *out << testing::PrintToString(c.page_text); }
+
 class MemberCount : public testing::TestWithParam<CountCase> {};
 
 TEST_P(MemberCount, Read) { EXPECT_EQ(member_count(GetParam().page_text), GetParam().count); }
@@ -120,6 +124,8 @@ struct CountFailure {
   const char* page_text;
   const char* message;
 };
+
+void PrintTo(const CountFailure& c, std::ostream* out) { *out << testing::PrintToString(c.page_text); }
 
 class MemberCountFailure : public testing::TestWithParam<CountFailure> {};
 
@@ -164,6 +170,8 @@ struct FaultCase {
   std::string answer;
   std::string first_line;
 };
+
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
 
 class ConvertAnswerFault : public testing::TestWithParam<FaultCase> {};
 

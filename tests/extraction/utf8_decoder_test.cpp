@@ -13,6 +13,8 @@ struct DecodeCase {
   std::u16string units;
 };
 
+void PrintTo(const DecodeCase& c, std::ostream* out) { *out << c.name; }
+
 class DecodeUtf8 : public testing::TestWithParam<DecodeCase> {};
 
 TEST_P(DecodeUtf8, Units) { EXPECT_EQ(decode_utf8(GetParam().bytes), GetParam().units); }

@@ -18,6 +18,8 @@ struct DateCase {
   std::optional<CookieTime> time;
 };
 
+void PrintTo(const DateCase& c, std::ostream* out) { *out << ::testing::PrintToString(c.text); }
+
 class CookieDate : public ::testing::TestWithParam<DateCase> {};
 
 TEST_P(CookieDate, IsReadInTheFormsServersUse) { EXPECT_EQ(parse_cookie_date(GetParam().text), GetParam().time); }
@@ -44,6 +46,8 @@ struct StoreCase {
   std::vector<std::string> set_cookies;  // in the order the answers set them
   std::string sent;                      // the cookie list for the next request
 };
+
+void PrintTo(const StoreCase& c, std::ostream* out) { *out << c.name; }
 
 class CookieList : public ::testing::TestWithParam<StoreCase> {};
 

@@ -31,6 +31,8 @@ struct AnswerCase {
   AtEnd at_end = AtEnd::close;
 };
 
+void PrintTo(const AnswerCase& c, std::ostream* out) { *out << c.name; }
+
 class ReadAnswer : public ::testing::TestWithParam<std::tuple<AnswerCase, std::size_t>> {};
 
 TEST_P(ReadAnswer, GivesTheBodyOrTheFailureWhateverPiecesTheBytesComeIn) {
@@ -133,6 +135,8 @@ struct HeadCase {
   bool succeeded;
   bool asks_to_close;
 };
+
+void PrintTo(const HeadCase& c, std::ostream* out) { *out << ::testing::PrintToString(c.head); }
 
 class AnswerHeadRules : public ::testing::TestWithParam<HeadCase> {};
 

@@ -11,6 +11,10 @@ struct PathCase {
   std::string path;
 };
 
+void PrintTo(const PathCase& c, std::ostream* out) {
+  *out << ::testing::PrintToString(c.group_id) << " page " << c.page;
+}
+
 class PagePath : public ::testing::TestWithParam<PathCase> {};
 
 TEST_P(PagePath, IsBuiltFromIdentifierAndOffset) {
@@ -30,6 +34,8 @@ struct TargetCase {
   std::string path;
   std::string target;
 };
+
+void PrintTo(const TargetCase& c, std::ostream* out) { *out << ::testing::PrintToString(c.path); }
 
 class RequestTarget : public ::testing::TestWithParam<TargetCase> {};
 

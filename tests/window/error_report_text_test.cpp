@@ -9,6 +9,8 @@ struct ReportCase {
   std::string shown;
 };
 
+void PrintTo(const ReportCase& c, std::ostream* out) { *out << ::testing::PrintToString(c.message); }
+
 class ErrorReportText : public ::testing::TestWithParam<ReportCase> {};
 
 TEST_P(ErrorReportText, AddsAFullStopOnlyAfterBytesAboveIt) {

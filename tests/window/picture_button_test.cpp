@@ -116,18 +116,6 @@ INSTANTIATE_TEST_SUITE_P(
                   save_pressed, 2, true, save_hint, {}, {"Cannot create file \""}}),
     [](const auto& test) { return std::string(test.param.name); });
 
-TEST(LeftClick, SaveFailureIsReportedWithTheCreateError) {
-  FormFixture window;
-  window.complete_run();
-  window.screen.save_dialog_answers.push_back("/nonexistent-quorix-folder/x.csv");
-  window.left_click();
-  ASSERT_EQ(window.screen.error_reports.size(), 1u);
-  // The path comes back as the system spells it in full.
-  EXPECT_TRUE(window.screen.error_reports[0].starts_with("Cannot create file \"")) << window.screen.error_reports[0];
-  EXPECT_NE(window.screen.error_reports[0].find("nonexistent-quorix-folder"), std::string::npos);
-  EXPECT_TRUE(window.screen.error_reports[0].ends_with(".")) << window.screen.error_reports[0];
-}
-
 TEST(LeftClick, WrittenFileHoldsTheResultListAndTheDialogProposesItNextTime) {
   FormFixture window;
   window.complete_run();

@@ -85,6 +85,11 @@ struct BlendCase {
   Bytes on_white;
 };
 
+void PrintTo(const BlendCase& c, std::ostream* out) {
+  *out << "BGRA";
+  for (const std::uint8_t channel : c.straight) *out << ' ' << static_cast<int>(channel);
+}
+
 class PictureOverWhite : public ::testing::TestWithParam<BlendCase> {};
 
 TEST_P(PictureOverWhite, MixesEachPixelByItsAlpha) {

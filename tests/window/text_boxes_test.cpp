@@ -97,6 +97,15 @@ struct VisibilityCase {
   quorix::Control& (*shown)(TForm1&);
 };
 
+void PrintTo(const VisibilityCase& c, std::ostream* out) {
+  switch (c.control) {
+    case quorix::RunControl::LogPanel: *out << "LogPanel"; break;
+    case quorix::RunControl::InputLine: *out << "InputLine"; break;
+    case quorix::RunControl::Prompt: *out << "Prompt"; break;
+    case quorix::RunControl::PictureButton: *out << "PictureButton"; break;
+  }
+}
+
 class RunControlVisibility : public ::testing::TestWithParam<VisibilityCase> {};
 
 TEST_P(RunControlVisibility, ShowsAndHidesTheNamedControlOnly) {

@@ -9,6 +9,8 @@ struct Utf8Case {
   std::u16string utf16;
 };
 
+void PrintTo(const Utf8Case& c, std::ostream* out) { *out << ::testing::PrintToString(c.utf8); }
+
 class Utf16Conversion : public ::testing::TestWithParam<Utf8Case> {};
 
 TEST_P(Utf16Conversion, DecodesUtf8) { EXPECT_EQ(quorix::utf16_from_utf8(GetParam().utf8), GetParam().utf16); }

@@ -39,24 +39,6 @@ void check_error_report(Session& session, const Program& program, const std::wst
     session.check(answer_ok(box.window), "the error report did not close on OK");
 }
 
-// What the error report says when the result file cannot be created.
-std::wstring create_error_text(const std::wstring& path, DWORD error)
-{
-    wchar_t full_path[MAX_PATH] = {};
-    GetFullPathNameW(path.c_str(), MAX_PATH, full_path, nullptr);
-    wchar_t* system_text = nullptr;
-    FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS,
-                   nullptr, error, 0, reinterpret_cast<wchar_t*>(&system_text), 0, nullptr);
-    std::wstring reason = system_text ? system_text : L"";
-    LocalFree(system_text);
-    while (!reason.empty() && (reason.back() <= L' ' || reason.back() == L'.'))
-        reason.pop_back();
-    std::wstring text = L"Cannot create file \"" + std::wstring(full_path) + L"\". " + reason;
-    if (text.back() > L'.')
-        text += L'.';
-    return text;
-}
-
 void check_save_mode_kept(Session& session, const Program& program)
 {
     check_arrangement(session, program, Arrangement::result_ready);
@@ -80,8 +62,8 @@ void save_and_check(Session& session, const Program& program, const std::wstring
 
 struct BlockedSave {
     std::string_view file_name;
-    DWORD error;
-    bool hold_open; // another handle holds the file with no sharing
+    std::string_view system_text; // the report's last words, as Wine in the Russian locale gives them
+    bool hold_open;               // another handle holds the file with no sharing
 };
 
 // A save that cannot create its file keeps save mode; the retry proposes the
@@ -101,7 +83,7 @@ void blocked_save(Session& session, const BlockedSave& blocked)
     SaveDialogView dialog = open_save_dialog(session, program);
     if (!save_as(dialog, path))
         session.stop("the save dialog did not close for " + utf8(path));
-    check_error_report(session, program, create_error_text(path, blocked.error));
+    check_error_report(session, program, L"Cannot create file \"" + path + L"\". " + wide(blocked.system_text));
     check_save_mode_kept(session, program);
     session.screenshot_window("ResultReady", program.window());
 
@@ -249,12 +231,12 @@ void save_over_longer_file(Session& session)
 
 void save_over_held_file(Session& session)
 {
-    blocked_save(session, {"held.csv", ERROR_SHARING_VIOLATION, true});
+    blocked_save(session, {"held.csv", "Конфликт совместного доступа.", true});
 }
 
 void save_into_missing_folder(Session& session)
 {
-    blocked_save(session, {"no such folder\\members.csv", ERROR_PATH_NOT_FOUND, false});
+    blocked_save(session, {"no such folder\\members.csv", "Путь не найден.", false});
 }
 
 // disk-full.csv in the work folder leads to /dev/full: the open succeeds and

@@ -15,6 +15,8 @@ struct AnsiCase {
   std::string bytes;
 };
 
+void PrintTo(const AnsiCase& c, std::ostream* out) { *out << c.name; }
+
 class ToAnsi : public testing::TestWithParam<AnsiCase> {};
 
 TEST_P(ToAnsi, Bytes) { EXPECT_EQ(to_ansi(GetParam().units), GetParam().bytes); }
