@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <thread>
 
 #include "tests/support/host_system.h"
@@ -51,6 +52,8 @@ struct FetchCase {
   ConnectionScript script;
   std::string outcome;
 };
+
+void PrintTo(const FetchCase& c, std::ostream* out) { *out << c.name; }
 
 class FetchOnePage : public ::testing::TestWithParam<FetchCase> {};
 
@@ -201,6 +204,8 @@ struct TargetCase {
   std::string query;
 };
 
+void PrintTo(const TargetCase& c, std::ostream* out) { *out << c.name; }
+
 class PageRequest : public ::testing::TestWithParam<TargetCase> {};
 
 TEST_P(PageRequest, SendsTheIdentifierSafelyOnTheRequestLine) {
@@ -240,6 +245,8 @@ struct ReconnectCase {
   ConnectionScript first;  // the connection that must not carry page 1
   std::string first_outcome;
 };
+
+void PrintTo(const ReconnectCase& c, std::ostream* out) { *out << c.name; }
 
 class Reconnect : public ::testing::TestWithParam<ReconnectCase> {};
 
@@ -300,6 +307,8 @@ struct CookieCase {
   std::string first_answer;
   std::string cookie_line;  // in the request for the next page
 };
+
+void PrintTo(const CookieCase& c, std::ostream* out) { *out << c.name; }
 
 class CarriedCookies : public ::testing::TestWithParam<CookieCase> {};
 
