@@ -69,7 +69,6 @@ class Edit : public Control {
  public:
   using Control::Control;
   const std::u16string& text() const { return text_; }
-  void set_text(std::u16string text);
   void take_user_text(std::u16string text) { text_ = std::move(text); }
 
  private:

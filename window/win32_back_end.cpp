@@ -89,10 +89,6 @@ class Win32BackEnd::ChildPeer : public ControlPeer {
 class Win32BackEnd::EditPeer final : public ChildPeer {
  public:
   EditPeer(HWND form, HWND window, Edit& edit) : ChildPeer(form, window, edit), edit_(edit) {}
-  void text_changed() override {
-    const OwnChange change(own_change_);
-    SetWindowTextW(window(), wide(edit_.text()));
-  }
   void native_text_changed() override { edit_.take_user_text(window_text(window())); }
 
  private:
