@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "extraction/window_terms.h"
+
 namespace quorix {
 
 class SaveWindow {
@@ -16,9 +18,9 @@ class SaveWindow {
   virtual const std::string& result_list_text() = 0;
   virtual void append_log_line(std::string_view utf8_line) = 0;
   virtual void scroll_log_one_line() = 0;
-  virtual void set_log_height(int height) = 0;
+  virtual void set_log_height(LogPanelHeight height) = 0;
   virtual void hide_picture_button() = 0;
-  virtual void set_picture_button_tag(int tag) = 0;
+  virtual void set_picture_button_mode(PictureButtonMode mode) = 0;
 };
 
 }  // namespace quorix

@@ -41,7 +41,7 @@ void extraction_run(RunWindow& window, PageFetcher& fetcher) {
   const std::string group_id = group_identifier(reference);
   std::int32_t count = 0;
 
-  window.set_log_height(106);
+  window.set_log_height(LogPanelHeight::full);
   window.set_visible(RunControl::LogPanel, true);
   window.append_log_line("Начинается процесс извлечения ID");
 
@@ -87,7 +87,7 @@ void extraction_run(RunWindow& window, PageFetcher& fetcher) {
     }
   }
 
-  window.set_log_height(50);
+  window.set_log_height(LogPanelHeight::above_button);
   window.append_log_line("Извлечение завершено, можно сохранить результат");
   window.scroll_log_one_line();
   window.switch_to_save_mode();

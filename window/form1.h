@@ -19,6 +19,10 @@ class TForm1 final : public quorix::RunWindow, public quorix::SaveWindow {
  public:
   TForm1(quorix::BackEnd& back_end, std::unique_ptr<quorix::PageFetcher> http);
 
+  // The client area, in pixels at 96 dpi.
+  static constexpr int ClientWidth = 282;
+  static constexpr int ClientHeight = 110;
+
   quorix::Label Label1;
   quorix::Image Image1;
   quorix::Image Image2;
@@ -61,7 +65,7 @@ class TForm1 final : public quorix::RunWindow, public quorix::SaveWindow {
   std::string read_input() override;
   void append_log_line(std::string_view utf8_line) override;
   void clear_log() override;
-  void set_log_height(int height) override;
+  void set_log_height(quorix::LogPanelHeight height) override;
   void scroll_log_one_line() override;
   void set_visible(quorix::RunControl control, bool visible) override;
   void set_response_text(std::string page_text) override;
@@ -77,7 +81,7 @@ class TForm1 final : public quorix::RunWindow, public quorix::SaveWindow {
   std::optional<std::string> run_save_dialog() override;
   const std::string& result_list_text() override;
   void hide_picture_button() override;
-  void set_picture_button_tag(int tag) override;
+  void set_picture_button_mode(quorix::PictureButtonMode mode) override;
 
  private:
   void report_current_exception() noexcept;

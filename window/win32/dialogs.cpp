@@ -12,6 +12,13 @@
 #include "window/win32/wide_text.h"
 
 namespace quorix {
+namespace {
+
+// Explorer style, resizable, without the read-only box, and without an
+// overwrite prompt: choosing an existing file replaces it without a question.
+constexpr DWORD save_dialog_options = OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY;
+
+}  // namespace
 
 void Win32BackEnd::show_message(std::u16string_view text) {
   show_log_lines(LogLines::now);
@@ -47,8 +54,7 @@ std::optional<std::string> Win32BackEnd::run_save_dialog(SaveDialog& dialog) {
   request.lpstrFile = reinterpret_cast<wchar_t*>(name.data());
   request.nMaxFile = settings::name_buffer_length;
   request.lpstrDefExt = wide(extension);
-  request.Flags = (settings::hide_read_only ? OFN_HIDEREADONLY : 0) | (settings::resizable ? OFN_ENABLESIZING : 0) |
-                  (settings::explorer_style ? OFN_EXPLORER : 0) | (settings::overwrite_prompt ? OFN_OVERWRITEPROMPT : 0);
+  request.Flags = save_dialog_options;
   if (!GetSaveFileNameW(&request)) return std::nullopt;
   name.resize(name.find(u'\0'));
   dialog.file_name = to_ansi(name);

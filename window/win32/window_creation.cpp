@@ -15,8 +15,6 @@ namespace {
 
 constexpr wchar_t form_class[] = L"TForm1";
 constexpr wchar_t form_caption[] = L"Quorix";
-constexpr int client_width = 282;
-constexpr int client_height = 110;
 constexpr DWORD form_style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD form_extended_style = WS_EX_DLGMODALFRAME;
 constexpr DWORD text_box_style = WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL;
@@ -37,7 +35,7 @@ void Win32BackEnd::create_window(::TForm1& form) {
   window_class.lpszClassName = form_class;
   RegisterClassExW(&window_class);
 
-  RECT frame{0, 0, client_width, client_height};
+  RECT frame{0, 0, TForm1::ClientWidth, TForm1::ClientHeight};
   AdjustWindowRectEx(&frame, form_style, FALSE, form_extended_style);
   const int width = frame.right - frame.left;
   const int height = frame.bottom - frame.top;
