@@ -144,10 +144,10 @@ class Button : public Control {
   using Control::Control;
 };
 
-// The save dialog's memory: the full path last chosen (ANSI), proposed at
-// the next opening.
+// The save dialog's memory: the full path last chosen, proposed at the next
+// opening; UTF-16, so that any name the system allows comes back unchanged.
 struct SaveDialog {
-  std::string file_name;
+  std::u16string file_name;
 };
 
 }  // namespace quorix

@@ -2,9 +2,9 @@
 
 namespace quorix {
 
-std::string error_report_text(std::string_view message) {
-  std::string text(message);
-  if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
+std::u16string error_report_text(std::u16string_view message) {
+  std::u16string text(message);
+  if (!text.empty() && text.back() > u'.') text += u'.';
   return text;
 }
 

@@ -6,6 +6,7 @@
 #include "export/save.h"
 #include "extraction/run.h"
 #include "platform/ansi_code_page.h"
+#include "platform/wide_error.h"
 #include "window/button_pictures.h"
 #include "window/error_report_text.h"
 #include "window/utf16.h"
@@ -89,15 +90,17 @@ void TForm1::picture_button_released(quorix::MouseButton button, bool inside_but
 
 void TForm1::report_current_exception() noexcept {
   try {
-    std::string message;
+    std::u16string message;
     try {
       throw;
+    } catch (const quorix::WideError& failure) {
+      message = failure.text();
     } catch (const std::exception& failure) {
-      message = failure.what();
+      message = quorix::from_ansi(failure.what());
     } catch (...) {
       // A failure without a message is still reported.
     }
-    back_end_.show_error_report(quorix::from_ansi(quorix::error_report_text(message)));
+    back_end_.show_error_report(quorix::error_report_text(message));
   } catch (...) {
     // Nothing sensible is left to do when even the report fails.
   }
@@ -154,7 +157,7 @@ void TForm1::switch_to_save_mode() {
   Image1.set_tag(save_mode);
 }
 
-std::optional<std::string> TForm1::run_save_dialog() { return back_end_.run_save_dialog(SaveDialog1); }
+std::optional<std::u16string> TForm1::run_save_dialog() { return back_end_.run_save_dialog(SaveDialog1); }
 
 const std::string& TForm1::result_list_text() { return Memo2.text(); }
 

@@ -78,7 +78,7 @@ class TForm1 final : public quorix::RunWindow, public quorix::SaveWindow {
   void switch_to_save_mode() override;
 
   // Operations for the save.
-  std::optional<std::string> run_save_dialog() override;
+  std::optional<std::u16string> run_save_dialog() override;
   const std::string& result_list_text() override;
   void hide_picture_button() override;
   void set_picture_button_mode(quorix::PictureButtonMode mode) override;

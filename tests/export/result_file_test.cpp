@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -7,6 +9,7 @@
 #include <string>
 
 #include "platform/result_file.h"
+#include "platform/wide_error.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -23,27 +26,32 @@ namespace {
 class ResultFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("quorix-result-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '-');
+    dir_ = fs::temp_directory_path() / ("quorix-result-" + name);
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  fs::path path(const std::u16string& name) const { return dir_ / name; }
+  static void write(const fs::path& file, std::string_view bytes) { quorix::write_result_file(file.u16string(), bytes); }
 
-  static std::string read(const std::string& file) {
+  static std::string read(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
 
-  static std::string failure_of(const std::string& file, const std::string& bytes) {
+  // The failure's whole text: a path the ANSI code page lacks stays as it is.
+  static std::u16string failure_of(const std::u16string& file, const std::string& bytes) {
     try {
       quorix::write_result_file(file, bytes);
+    } catch (const quorix::WideError& e) {
+      return e.text();
     } catch (const std::runtime_error& e) {
-      return e.what();
+      return std::u16string(e.what(), e.what() + std::strlen(e.what()));
     }
-    return "";
+    return u"";
   }
 
   fs::path dir_;
@@ -52,9 +60,9 @@ class ResultFileTest : public ::testing::Test {
 // Holds a file the way another program would: nobody else may open it.
 class ExclusiveHolder {
  public:
-  explicit ExclusiveHolder(const std::string& file) {
+  explicit ExclusiveHolder(const fs::path& file) {
 #ifdef _WIN32
-    handle_ = CreateFileA(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+    handle_ = CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                           FILE_ATTRIBUTE_NORMAL, nullptr);
 #else
     fd_ = ::open(file.c_str(), O_RDWR | O_CREAT, 0666);
@@ -79,51 +87,76 @@ class ExclusiveHolder {
 
 TEST_F(ResultFileTest, WritesExactlyTheBytesGiven) {
   const std::string bytes = "1;\xC0\xED\xED\xE0;B;\r\n2;X;Y;Z;\r\n";
-  quorix::write_result_file(path("a.csv"), bytes);
-  EXPECT_EQ(read(path("a.csv")), bytes);
+  write(path(u"a.csv"), bytes);
+  EXPECT_EQ(read(path(u"a.csv")), bytes);
 }
 
 TEST_F(ResultFileTest, EmptyListGivesEmptyFile) {
-  quorix::write_result_file(path("empty.csv"), "");
-  EXPECT_TRUE(fs::exists(path("empty.csv")));
-  EXPECT_EQ(fs::file_size(path("empty.csv")), 0u);
+  write(path(u"empty.csv"), "");
+  EXPECT_TRUE(fs::exists(path(u"empty.csv")));
+  EXPECT_EQ(fs::file_size(path(u"empty.csv")), 0u);
 }
 
 TEST_F(ResultFileTest, ReplacesLongerFileWithoutTail) {
-  std::ofstream(path("old.csv"), std::ios::binary) << std::string(5000, 'x');
-  quorix::write_result_file(path("old.csv"), "7;A;B;\r\n");
-  EXPECT_EQ(read(path("old.csv")), "7;A;B;\r\n");
+  std::ofstream(path(u"old.csv"), std::ios::binary) << std::string(5000, 'x');
+  write(path(u"old.csv"), "7;A;B;\r\n");
+  EXPECT_EQ(read(path(u"old.csv")), "7;A;B;\r\n");
 }
 
-TEST_F(ResultFileTest, MissingFolderIsCreateErrorWithFullPath) {
-  const std::string file = (dir_ / "missing" / "x.csv").string();
-  const std::string message = failure_of(file, "1;A;B;\r\n");
-  const std::string start = "Cannot create file \"" + fs::absolute(file).string() + "\". ";
-  ASSERT_EQ(message.substr(0, start.size()), start) << message;
-  const std::string text = message.substr(start.size());
-  ASSERT_FALSE(text.empty());
-  EXPECT_NE(text.back(), '.');
-  EXPECT_GT(static_cast<unsigned char>(text.back()), 32);
+// Characters outside the Russian and the Western code pages alike.
+constexpr char16_t foreign_name[] = u"Папка Ελληνικά 中文 😀";
+
+TEST_F(ResultFileTest, NameTheCodePageLacksIsWrittenExactlyThere) {
+  fs::create_directories(dir_ / foreign_name);
+  const fs::path file = dir_ / foreign_name / u"участники.csv";
+  write(file, "1;A;B;\r\n");
+  EXPECT_EQ(read(file), "1;A;B;\r\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / foreign_name), fs::directory_iterator()), 1);
 }
+
+struct MissingFolder {
+  const char* what;
+  fs::path folder;
+};
+
+void PrintTo(const MissingFolder& c, std::ostream* out) { *out << c.what; }
+
+class ResultFileInMissingFolder : public ResultFileTest, public ::testing::WithParamInterface<MissingFolder> {};
+
+TEST_P(ResultFileInMissingFolder, IsCreateErrorWithTheFullPathUnchanged) {
+  const fs::path file = dir_ / GetParam().folder / u"x.csv";
+  const std::u16string message = failure_of(file.u16string(), "1;A;B;\r\n");
+  const std::u16string start = u"Cannot create file \"" + fs::absolute(file).u16string() + u"\". ";
+  ASSERT_EQ(message.substr(0, start.size()), start);
+  const std::u16string text = message.substr(start.size());
+  ASSERT_FALSE(text.empty());
+  EXPECT_NE(text.back(), u'.');
+  EXPECT_GT(text.back(), u' ');
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ResultFileInMissingFolder,
+                         ::testing::Values(MissingFolder{"ascii", u"missing"},
+                                           MissingFolder{"foreign", fs::path(foreign_name) / u"missing"}));
 
 TEST_F(ResultFileTest, FileHeldByAnotherProgramIsCreateErrorAndUntouched) {
-  const std::string file = path("held.csv");
+  const fs::path file = dir_ / u"held.csv";
   std::ofstream(file, std::ios::binary) << "keep";
   {
     ExclusiveHolder holder(file);
-    const std::string message = failure_of(file, "1;A;B;\r\n");
-    EXPECT_EQ(message.rfind("Cannot create file \"", 0), 0u) << message;
+    const std::u16string message = failure_of(file.u16string(), "1;A;B;\r\n");
+    EXPECT_TRUE(message.starts_with(u"Cannot create file \"")) << ::testing::PrintToString(message);
   }
   EXPECT_EQ(read(file), "keep");
 }
 
 TEST_F(ResultFileTest, ShortWriteIsStreamWriteError) {
 #ifdef _WIN32
-  const std::string full = "Z:\\dev\\full";
+  const std::u16string full = u"Z:\\dev\\full";
 #else
-  const std::string full = "/dev/full";
+  const std::u16string full = u"/dev/full";
 #endif
-  EXPECT_EQ(failure_of(full, "1;A;B;\r\n"), "Stream write error");
+  EXPECT_EQ(failure_of(full, "1;A;B;\r\n"), u"Stream write error");
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ TEST_F(SaveTest, WritesTheResultListAndFinishes) {
   finish_run(R"({"response":{"count":2,"items":[{"uid":1,"first_name":"\u0410","last_name":"X;Y"},)"
              "{\"uid\":2,\"first_name\":\"\xD0\x90\xD0\xBD\",\"last_name\":\"O\\\"Neil\"}]}}");
   const fs::path file = dir / "members.csv";
-  screen.save_dialog_answers.push_back(file.string());
+  screen.save_dialog_answers.push_back(file.u16string());
   save();
   EXPECT_TRUE(screen.error_reports.empty());
   EXPECT_EQ(read(file), form->Memo2.text());
@@ -65,7 +65,7 @@ TEST_F(SaveTest, WritesTheResultListAndFinishes) {
 TEST_F(SaveTest, EmptyResultListGivesEmptyFile) {
   finish_run(members_page(0, 1, 0));
   const fs::path file = dir / "empty.csv";
-  screen.save_dialog_answers.push_back(file.string());
+  screen.save_dialog_answers.push_back(file.u16string());
   save();
   ASSERT_TRUE(fs::exists(file));
   EXPECT_EQ(fs::file_size(file), 0u);
@@ -83,7 +83,7 @@ TEST_F(SaveTest, CancelChangesNothingAndTheSaveCanFollow) {
   EXPECT_EQ(form->Image1.tag(), 2);
   EXPECT_TRUE(form->Image1.visible());
   EXPECT_EQ(form->Memo3.bounds().height, 50);
-  screen.save_dialog_answers.push_back((dir / "later.csv").string());
+  screen.save_dialog_answers.push_back((dir / "later.csv").u16string());
   save();
   EXPECT_EQ(read(dir / "later.csv"), "1;Ann;Lee;\r\n");
 }
@@ -91,11 +91,11 @@ TEST_F(SaveTest, CancelChangesNothingAndTheSaveCanFollow) {
 TEST_F(SaveTest, FailedCreateKeepsSaveModeAndTheRetryProposesThePath) {
   finish_run(members_page(1, 1, 1));
   const fs::path file = dir / "missing" / "x.csv";
-  screen.save_dialog_answers.push_back(file.string());
+  screen.save_dialog_answers.push_back(file.u16string());
   save();
   ASSERT_EQ(screen.error_reports.size(), 1u);
-  EXPECT_TRUE(screen.error_reports[0].starts_with("Cannot create file \"" + file.string() + "\". "))
-      << screen.error_reports[0];
+  const std::string path = quorix::utf8_from_utf16(file.u16string());
+  EXPECT_TRUE(screen.error_reports[0].starts_with("Cannot create file \"" + path + "\". ")) << screen.error_reports[0];
   EXPECT_EQ(screen.error_reports[0].back(), '.');
   EXPECT_EQ(form->Image1.tag(), 2);
   EXPECT_TRUE(form->Image1.visible());
@@ -105,7 +105,21 @@ TEST_F(SaveTest, FailedCreateKeepsSaveModeAndTheRetryProposesThePath) {
   screen.save_dialog_answers.push_back(std::nullopt);
   save();
   ASSERT_EQ(screen.proposed_file_names.size(), 2u);
-  EXPECT_EQ(screen.proposed_file_names[1], file.string());
+  EXPECT_EQ(screen.proposed_file_names[1], file.u16string());
+}
+
+// A name the ANSI code page cannot spell: the file lands exactly there.
+TEST_F(SaveTest, WritesIntoAFolderWhoseNameTheCodePageLacks) {
+  finish_run(members_page(1, 1, 1));
+  const fs::path folder = dir / u"Папка Ελληνικά 中文 😀";
+  fs::create_directories(folder);
+  const fs::path file = folder / u"участники.csv";
+  screen.save_dialog_answers.push_back(file.u16string());
+  save();
+  EXPECT_TRUE(screen.error_reports.empty());
+  EXPECT_EQ(read(file), "1;Ann;Lee;\r\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "something written beside it";
+  EXPECT_FALSE(form->Image1.visible());
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ class Win32BackEnd final : public BackEnd {
   void process_pending_events() override;
   void show_message(std::u16string_view text) override;
   void show_error_report(std::u16string_view text) override;
-  std::optional<std::string> run_save_dialog(SaveDialog& dialog) override;
+  std::optional<std::u16string> run_save_dialog(SaveDialog& dialog) override;
 
  private:
   static LRESULT CALLBACK owner_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);

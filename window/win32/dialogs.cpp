@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "export/save_dialog_settings.h"
-#include "platform/ansi_code_page.h"
 #include "window/utf16.h"
 #include "window/win32/back_end.h"
 #include "window/win32/wide_text.h"
@@ -32,7 +31,7 @@ void Win32BackEnd::show_error_report(std::u16string_view text) {
   MessageBoxW(main_, wide(shown), title_.c_str(), MB_OK | MB_ICONSTOP);
 }
 
-std::optional<std::string> Win32BackEnd::run_save_dialog(SaveDialog& dialog) {
+std::optional<std::u16string> Win32BackEnd::run_save_dialog(SaveDialog& dialog) {
   show_log_lines(LogLines::now);
   namespace settings = save_dialog_settings;
   std::u16string filter = utf16_from_utf8(settings::filter);
@@ -43,7 +42,7 @@ std::optional<std::string> Win32BackEnd::run_save_dialog(SaveDialog& dialog) {
   if (extension.starts_with(u'.')) extension.erase(0, 1);
 
   std::u16string name(settings::name_buffer_length, u'\0');
-  const std::u16string proposed = from_ansi(dialog.file_name);
+  const std::u16string& proposed = dialog.file_name;
   if (proposed.size() < name.size()) std::copy(proposed.begin(), proposed.end(), name.begin());
 
   OPENFILENAMEW request{};
@@ -57,7 +56,7 @@ std::optional<std::string> Win32BackEnd::run_save_dialog(SaveDialog& dialog) {
   request.Flags = save_dialog_options;
   if (!GetSaveFileNameW(&request)) return std::nullopt;
   name.resize(name.find(u'\0'));
-  dialog.file_name = to_ansi(name);
+  dialog.file_name = name;
   return dialog.file_name;
 }
 
