@@ -13,12 +13,12 @@ void save_result(SaveWindow& window) {
   window.append_log_line("Результаты сохранены!");
   window.scroll_log_one_line();
   window.hide_picture_button();
-  window.set_log_height(106);
+  window.set_log_height(LogPanelHeight::full);
   // Spelled so on purpose: users know the line as it reads.
   window.append_log_line("Работа програмы окончена.");
   window.scroll_log_one_line();
   // Start mode on a button that stays hidden, on purpose: no second run.
-  window.set_picture_button_tag(1);
+  window.set_picture_button_mode(PictureButtonMode::start);
 }
 
 }  // namespace quorix

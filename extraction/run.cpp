@@ -131,7 +131,7 @@ void extraction_run(RunWindow& window, PageFetcher& fetcher, RequestPace& pace) 
   PageReader pages(window, fetcher, pace, group_identifier(reference));
   std::int32_t count = 0;
 
-  window.set_log_height(106);
+  window.set_log_height(LogPanelHeight::full);
   window.set_visible(RunControl::LogPanel, true);
   window.append_log_line("Начинается процесс извлечения ID");
 
@@ -184,7 +184,7 @@ void extraction_run(RunWindow& window, PageFetcher& fetcher, RequestPace& pace) 
     }
   }
 
-  window.set_log_height(50);
+  window.set_log_height(LogPanelHeight::above_button);
   window.append_log_line("Извлечение завершено, можно сохранить результат");
   window.scroll_log_one_line();
   window.switch_to_save_mode();

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "extraction/window_terms.h"
+
 namespace quorix {
 
 enum class RunControl { LogPanel, InputLine, Prompt, PictureButton };
@@ -16,7 +18,7 @@ class RunWindow {
   virtual std::string read_input() = 0;
   virtual void append_log_line(std::string_view utf8_line) = 0;
   virtual void clear_log() = 0;
-  virtual void set_log_height(int height) = 0;
+  virtual void set_log_height(LogPanelHeight height) = 0;
   virtual void scroll_log_one_line() = 0;
   virtual void set_visible(RunControl control, bool visible) = 0;
   // The response buffer: reading gives back exactly the bytes last set.

@@ -1,46 +1,48 @@
 #include <windows.h>
 
 #include <stdexcept>
-#include <vector>
 
 #include "platform/result_file.h"
 #include "platform/system_text.h"
+#include "platform/wide_error.h"
 
 namespace quorix {
 namespace {
 
-std::string full_path(const std::string& path) {
-  const DWORD size = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
+const wchar_t* wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
+
+std::u16string full_path(const std::u16string& path) {
+  const DWORD size = GetFullPathNameW(wide(path), 0, nullptr, nullptr);
   if (size == 0) return path;
-  std::vector<char> buffer(size);
-  const DWORD length = GetFullPathNameA(path.c_str(), size, buffer.data(), nullptr);
+  std::u16string buffer(size, u'\0');
+  const DWORD length = GetFullPathNameW(wide(path), size, reinterpret_cast<wchar_t*>(buffer.data()), nullptr);
   if (length == 0 || length >= size) return path;
-  return std::string(buffer.data(), length);
+  buffer.resize(length);
+  return buffer;
 }
 
-std::string system_text(DWORD error) {
-  char* text = nullptr;
-  const DWORD length = FormatMessageA(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-  std::string result = length != 0 ? trimmed_system_text(std::string_view(text, length)) : "";
+std::u16string system_text(DWORD error) {
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+      reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::u16string result =
+      length != 0 ? trimmed_system_text(std::u16string_view(reinterpret_cast<const char16_t*>(text), length)) : u"";
   LocalFree(text);
   return result;
 }
 
 }  // namespace
 
-void write_result_file(const std::string& path, std::string_view bytes) {
-  const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+void write_result_file(const std::u16string& path, std::string_view bytes) {
+  const HANDLE file =
+      CreateFileW(wide(path), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
-    throw std::runtime_error("Cannot create file \"" + full_path(path) + "\". " +
-                             system_text(error));
+    throw WideError(u"Cannot create file \"" + full_path(path) + u"\". " + system_text(error));
   }
   DWORD written = 0;
-  const BOOL ok = bytes.empty() || WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()),
-                                             &written, nullptr);
+  const BOOL ok = bytes.empty() || WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
   CloseHandle(file);
   if (!ok || written != bytes.size()) throw std::runtime_error("Stream write error");
 }

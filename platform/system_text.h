@@ -6,12 +6,9 @@
 
 namespace quorix {
 
-inline std::string trimmed_system_text(std::string_view text) {
-  while (!text.empty() &&
-         (static_cast<unsigned char>(text.back()) <= 32 || text.back() == '.')) {
-    text.remove_suffix(1);
-  }
-  return std::string(text);
+inline std::u16string trimmed_system_text(std::u16string_view text) {
+  while (!text.empty() && (text.back() <= u' ' || text.back() == u'.')) text.remove_suffix(1);
+  return std::u16string(text);
 }
 
 }  // namespace quorix

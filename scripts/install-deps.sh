@@ -7,16 +7,23 @@ need=()
 have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 for p in cmake g++ make googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev \
          g++-mingw-w64-i686-posix mingw-w64-i686-dev wine wine32:i386 xvfb \
-         curl jq python3 python3-pil fonts-dejavu-core time bc; do
+         curl jq python3 python3-pil fonts-dejavu-core time bc locales; do
   have "$p" || need+=("$p")
 done
-[ ${#need[@]} -eq 0 ] && exit 0
 
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
-  $sudo dpkg --add-architecture i386
+if [ ${#need[@]} -gt 0 ]; then
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    $sudo dpkg --add-architecture i386
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
 fi
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
+
+# Wine names files on the Linux side in the locale's charset: saving under a
+# name outside the ANSI code page on a Russian system needs ru_RU.UTF-8.
+if ! locale -a | grep -ix 'ru_RU.utf8' >/dev/null; then
+  $sudo localedef -i ru_RU -f UTF-8 ru_RU.UTF-8
+fi

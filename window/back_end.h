@@ -30,9 +30,9 @@ class BackEnd {
   // Caption "Quorix", stop icon, one OK button; the program's windows are
   // disabled while it is up.
   virtual void show_error_report(std::u16string_view text) = 0;
-  // The full path chosen (ANSI), or nothing when cancelled or failed; a
-  // choice is kept in dialog.file_name and proposed at the next opening.
-  virtual std::optional<std::string> run_save_dialog(SaveDialog& dialog) = 0;
+  // The full path chosen, or nothing when cancelled or failed; a choice is
+  // kept in dialog.file_name and proposed at the next opening.
+  virtual std::optional<std::u16string> run_save_dialog(SaveDialog& dialog) = 0;
 };
 
 }  // namespace quorix

@@ -10,11 +10,11 @@ ClickTracker::Press ClickTracker::press(MouseButton button, bool second_of_doubl
 }
 
 ClickTracker::Release ClickTracker::release(MouseButton button, bool inside_button) {
-  if (button != MouseButton::Left || !captured_) return {false, false, inside_button};
+  if (button != MouseButton::Left || !captured_) return {false, inside_button};
   const bool click = armed_ && inside_button;
   captured_ = false;
   armed_ = false;
-  return {true, click, true};
+  return {click, true};
 }
 
 void ClickTracker::capture_lost() {

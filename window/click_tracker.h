@@ -13,7 +13,6 @@ class ClickTracker {
     bool capture_mouse;
   };
   struct Release {
-    bool release_capture;
     bool click;
     bool release_step;
   };

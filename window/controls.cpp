@@ -29,11 +29,6 @@ void Control::set_size(int width, int height) {
   if (peer_) peer_->bounds_changed();
 }
 
-void Edit::set_text(std::u16string text) {
-  text_ = std::move(text);
-  if (peer_) peer_->text_changed();
-}
-
 void Memo::append_line(std::u16string_view line) {
   std::u16string inserted;
   if (text_.empty() || text_.ends_with(line_break)) {

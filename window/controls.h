@@ -69,7 +69,6 @@ class Edit : public Control {
  public:
   using Control::Control;
   const std::u16string& text() const { return text_; }
-  void set_text(std::u16string text);
   void take_user_text(std::u16string text) { text_ = std::move(text); }
 
  private:
@@ -145,10 +144,10 @@ class Button : public Control {
   using Control::Control;
 };
 
-// The save dialog's memory: the full path last chosen (ANSI), proposed at
-// the next opening.
+// The save dialog's memory: the full path last chosen, proposed at the next
+// opening; UTF-16, so that any name the system allows comes back unchanged.
 struct SaveDialog {
-  std::string file_name;
+  std::u16string file_name;
 };
 
 }  // namespace quorix

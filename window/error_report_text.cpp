@@ -2,10 +2,13 @@
 
 namespace quorix {
 
-std::string error_report_text(std::string_view message) {
-  std::string text(message);
+std::u16string error_report_text(std::u16string_view message) {
   // On purpose no full stop after ".", "!", ")", ",", "-", a blank or a line break.
-  if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
+  const bool full_stop = !message.empty() && message.back() > u'.';
+  std::u16string text;
+  text.reserve(message.size() + 1);
+  text.append(message);
+  if (full_stop) text.push_back(u'.');
   return text;
 }
 

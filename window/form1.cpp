@@ -6,6 +6,7 @@
 #include "export/save.h"
 #include "extraction/run.h"
 #include "platform/ansi_code_page.h"
+#include "platform/wide_error.h"
 #include "window/button_pictures.h"
 #include "window/error_report_text.h"
 #include "window/utf16.h"
@@ -14,9 +15,10 @@ using quorix::Bounds;
 
 namespace {
 
-constexpr int start_mode = 1;
-constexpr int save_mode = 2;
+constexpr int start_mode = static_cast<int>(quorix::PictureButtonMode::start);
+constexpr int save_mode = static_cast<int>(quorix::PictureButtonMode::save);
 constexpr int log_panel_full_height = 106;
+constexpr int log_panel_height_above_button = 50;
 
 quorix::Picture picture_from(std::span<const std::uint8_t> bmp) { return quorix::Picture::from_bmp(bmp); }
 
@@ -24,7 +26,7 @@ quorix::Picture picture_from(std::span<const std::uint8_t> bmp) { return quorix:
 
 TForm1::TForm1(quorix::BackEnd& back_end, std::unique_ptr<quorix::PageFetcher> http)
     : back_end_(back_end),
-      Label1(Bounds{0, 8, 282, 13}, quorix::utf16_from_utf8("Вставьте  URL или ID группы:")),
+      Label1(Bounds{0, 8, ClientWidth, 13}, quorix::utf16_from_utf8("Вставьте  URL или ID группы:")),
       Image1(Bounds{80, 56, 0, 0}, true),
       Image2(Bounds{296, 8, 0, 0}, false),
       Image3(Bounds{296, 56, 0, 0}, false),
@@ -88,15 +90,17 @@ void TForm1::picture_button_released(quorix::MouseButton button, bool inside_but
 
 void TForm1::report_current_exception() noexcept {
   try {
-    std::string message;
+    std::u16string message;
     try {
       throw;
+    } catch (const quorix::WideError& failure) {
+      message = failure.text();
     } catch (const std::exception& failure) {
-      message = failure.what();
+      message = quorix::from_ansi(failure.what());
     } catch (...) {
       // A failure without a message is still reported.
     }
-    back_end_.show_error_report(quorix::from_ansi(quorix::error_report_text(message)));
+    back_end_.show_error_report(quorix::error_report_text(message));
   } catch (...) {
     // Nothing sensible is left to do when even the report fails.
   }
@@ -108,7 +112,9 @@ void TForm1::append_log_line(std::string_view utf8_line) { Memo3.append_line(quo
 
 void TForm1::clear_log() { Memo3.clear(); }
 
-void TForm1::set_log_height(int height) { Memo3.set_height(height); }
+void TForm1::set_log_height(quorix::LogPanelHeight height) {
+  Memo3.set_height(height == quorix::LogPanelHeight::full ? log_panel_full_height : log_panel_height_above_button);
+}
 
 void TForm1::scroll_log_one_line() { Memo3.scroll_one_line(); }
 
@@ -157,10 +163,10 @@ void TForm1::switch_to_save_mode() {
   Image1.set_tag(save_mode);
 }
 
-std::optional<std::string> TForm1::run_save_dialog() { return back_end_.run_save_dialog(SaveDialog1); }
+std::optional<std::u16string> TForm1::run_save_dialog() { return back_end_.run_save_dialog(SaveDialog1); }
 
 const std::string& TForm1::result_list_text() { return Memo2.text(); }
 
 void TForm1::hide_picture_button() { Image1.set_visible(false); }
 
-void TForm1::set_picture_button_tag(int tag) { Image1.set_tag(tag); }
+void TForm1::set_picture_button_mode(quorix::PictureButtonMode mode) { Image1.set_tag(static_cast<int>(mode)); }

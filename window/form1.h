@@ -20,6 +20,10 @@ class TForm1 final : public quorix::RunWindow, public quorix::SaveWindow {
  public:
   TForm1(quorix::BackEnd& back_end, std::unique_ptr<quorix::PageFetcher> http);
 
+  // The client area, in pixels at 96 dpi.
+  static constexpr int ClientWidth = 282;
+  static constexpr int ClientHeight = 110;
+
   // Controls as storage, on purpose: Memo1, beyond the window's edge, holds the page text, Memo2
   // the result list, Image2 to Image5 the button's pictures; Button1 and Button2 carry the clicks.
   quorix::Label Label1;
@@ -64,7 +68,7 @@ class TForm1 final : public quorix::RunWindow, public quorix::SaveWindow {
   std::string read_input() override;
   void append_log_line(std::string_view utf8_line) override;
   void clear_log() override;
-  void set_log_height(int height) override;
+  void set_log_height(quorix::LogPanelHeight height) override;
   void scroll_log_one_line() override;
   void set_visible(quorix::RunControl control, bool visible) override;
   void set_response_text(std::string page_text) override;
@@ -79,10 +83,10 @@ class TForm1 final : public quorix::RunWindow, public quorix::SaveWindow {
   void switch_to_save_mode() override;
 
   // Operations for the save.
-  std::optional<std::string> run_save_dialog() override;
+  std::optional<std::u16string> run_save_dialog() override;
   const std::string& result_list_text() override;
   void hide_picture_button() override;
-  void set_picture_button_tag(int tag) override;
+  void set_picture_button_mode(quorix::PictureButtonMode mode) override;
 
  private:
   void report_current_exception() noexcept;

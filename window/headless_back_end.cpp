@@ -72,7 +72,7 @@ void HeadlessBackEnd::show_message(std::u16string_view text) { messages.push_bac
 
 void HeadlessBackEnd::show_error_report(std::u16string_view text) { error_reports.push_back(utf8_from_utf16(text)); }
 
-std::optional<std::string> HeadlessBackEnd::run_save_dialog(SaveDialog& dialog) {
+std::optional<std::u16string> HeadlessBackEnd::run_save_dialog(SaveDialog& dialog) {
   proposed_file_names.push_back(dialog.file_name);
   if (save_dialog_answers.empty()) return std::nullopt;
   auto answer = std::move(save_dialog_answers.front());

@@ -26,7 +26,7 @@ class HeadlessBackEnd final : public BackEnd {
   void wait(std::chrono::milliseconds duration, bool process_events) override;
   void show_message(std::u16string_view text) override;
   void show_error_report(std::u16string_view text) override;
-  std::optional<std::string> run_save_dialog(SaveDialog& dialog) override;
+  std::optional<std::u16string> run_save_dialog(SaveDialog& dialog) override;
 
   // A close request met at the next processing of pending events.
   void request_close();
@@ -39,9 +39,9 @@ class HeadlessBackEnd final : public BackEnd {
   // The picture button's picture at its last repaint.
   Picture repainted_picture;
   // Answers the save dialog gives, one per opening; an empty queue cancels.
-  std::deque<std::optional<std::string>> save_dialog_answers;
+  std::deque<std::optional<std::u16string>> save_dialog_answers;
   // The file name the dialog proposed at each opening.
-  std::vector<std::string> proposed_file_names;
+  std::vector<std::u16string> proposed_file_names;
   // Events handled at the next processing of pending events.
   std::deque<std::function<void()>> pending_events;
   int pending_event_processings = 0;

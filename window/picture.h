@@ -18,7 +18,6 @@ class Picture {
 
   int width() const { return width_; }
   int height() const { return height_; }
-  bool empty() const { return bgra_.empty(); }
   const std::vector<std::uint8_t>& bgra() const { return bgra_; }
 
   // Every pixel mixed by its alpha over a white background; the result is

@@ -9,7 +9,7 @@
 #include "platform/ansi_code_page.h"
 #include "window/error_report_text.h"
 #include "window/form1.h"
-#include "window/win32_back_end.h"
+#include "window/win32/back_end.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   quorix::Win32BackEnd application(instance);
@@ -19,7 +19,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     TForm1 Form1(application, std::make_unique<quorix::HttpClient>(QUORIX_API_HOST, QUORIX_API_PORT));
     return application.run();
   } catch (const std::exception& failure) {
-    application.show_error_report(quorix::from_ansi(quorix::error_report_text(failure.what())));
+    application.show_error_report(quorix::error_report_text(quorix::from_ansi(failure.what())));
     return 1;
   }
 }

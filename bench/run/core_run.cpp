@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the run did not finish: %zu error reports\n", screen.error_reports.size());
     return 1;
   }
-  screen.save_dialog_answers.push_back(argv[3]);
+  screen.save_dialog_answers.push_back(quorix::utf16_from_utf8(argv[3]));
   form.handle_event([&] { form.Button2Click(); });
   if (!screen.error_reports.empty()) {
     std::fprintf(stderr, "the save failed: %s\n", screen.error_reports.front().c_str());

@@ -71,8 +71,9 @@ void expect_save_mode_kept(const FormFixture& window, const std::u16string& log_
 
 // Cannot create file "<full path>". <system text>. — the system's text
 // without its own trailing blanks and dots, then the report's full stop.
-void expect_create_error(const std::string& report, const std::string& path) {
-  const std::string start = "Cannot create file \"" + fs::absolute(path).string() + "\". ";
+void expect_create_error(const std::string& report, const std::u16string& path) {
+  const std::string start =
+      "Cannot create file \"" + quorix::utf8_from_utf16(fs::absolute(fs::path(path)).u16string()) + "\". ";
   ASSERT_TRUE(report.starts_with(start)) << report;
   const std::string system_text = report.substr(start.size());
   ASSERT_GE(system_text.size(), 2u) << report;
@@ -82,11 +83,11 @@ void expect_create_error(const std::string& report, const std::string& path) {
   EXPECT_NE(before_stop, '.') << report;
 }
 
-std::string disk_full_path() {
+std::u16string disk_full_path() {
 #ifdef _WIN32
-  return "Z:\\dev\\full";  // Wine's view of the Linux device
+  return u"Z:\\dev\\full";  // Wine's view of the Linux device
 #else
-  return "/dev/full";
+  return u"/dev/full";
 #endif
 }
 
@@ -101,7 +102,7 @@ enum class Ending { Cancelled, Written, CreateError, WriteError };
 struct SaveCase {
   const char* name;
   // Readies the place and gives the path picked; nothing when the user cancels.
-  std::optional<std::string> (*pick)(Place&);
+  std::optional<std::u16string> (*pick)(Place&);
   Ending ending;
   // The picked file's bytes afterwards, where the case can read them.
   std::optional<std::string> file_after;
@@ -117,7 +118,7 @@ TEST_P(SaveOutcome, LeavesTheWindowAndTheFileAsItsEndingSays) {
   window.complete_run();
   ASSERT_EQ(window.form->Image1.tag(), 2);
   Place place{fresh_folder(), nullptr};
-  const std::optional<std::string> path = c.pick(place);
+  const std::optional<std::u16string> path = c.pick(place);
   window.screen.save_dialog_answers.push_back(path);
   const std::u16string log_before = window.form->Memo3.text();
 
@@ -144,18 +145,18 @@ TEST_P(SaveOutcome, LeavesTheWindowAndTheFileAsItsEndingSays) {
       break;
   }
   if (c.file_after) {
-    EXPECT_EQ(read(*path), *c.file_after);
+    EXPECT_EQ(read(fs::path(*path)), *c.file_after);
   }
-  EXPECT_EQ(window.form->SaveDialog1.file_name, path.value_or(""));
+  EXPECT_EQ(window.form->SaveDialog1.file_name, path.value_or(u""));
 
   if (c.ending == Ending::Written) return;
   // The save is still on offer however often it is cancelled, and the dialog
   // proposes the path picked last.
   const fs::path later = place.dir / "later.csv";
-  window.screen.save_dialog_answers = {std::nullopt, std::nullopt, later.string()};
+  window.screen.save_dialog_answers = {std::nullopt, std::nullopt, later.u16string()};
   for (int i = 0; i < 3; ++i) save(window);
   EXPECT_EQ(window.screen.proposed_file_names,
-            (std::vector<std::string>{"", path.value_or(""), path.value_or(""), path.value_or("")}));
+            (std::vector<std::u16string>{u"", path.value_or(u""), path.value_or(u""), path.value_or(u"")}));
   EXPECT_EQ(read(later), result_list);
   EXPECT_EQ(window.screen.error_reports.size(), c.ending == Ending::Cancelled ? 0u : 1u);
   expect_finished(window);
@@ -165,30 +166,39 @@ TEST_P(SaveOutcome, LeavesTheWindowAndTheFileAsItsEndingSays) {
 INSTANTIATE_TEST_SUITE_P(
     Endings, SaveOutcome,
     ::testing::Values(
-        SaveCase{"Cancelled", [](Place&) -> std::optional<std::string> { return std::nullopt; }, Ending::Cancelled,
-                 std::nullopt},
-        SaveCase{"NewFile", [](Place& p) -> std::optional<std::string> { return (p.dir / "members.csv").string(); },
+        SaveCase{"Cancelled", [](Place&) -> std::optional<std::u16string> { return std::nullopt; },
+                 Ending::Cancelled, std::nullopt},
+        SaveCase{"NewFile",
+                 [](Place& p) -> std::optional<std::u16string> { return (p.dir / "members.csv").u16string(); },
+                 Ending::Written, result_list},
+        // Names the ANSI code page cannot spell: the file lands exactly there.
+        SaveCase{"FolderTheCodePageLacks",
+                 [](Place& p) -> std::optional<std::u16string> {
+                   const fs::path folder = p.dir / u"Папка Ελληνικά 中文 😀";
+                   fs::create_directories(folder);
+                   return (folder / u"участники.csv").u16string();
+                 },
                  Ending::Written, result_list},
         SaveCase{"LongerFileReplacedWithoutItsTail",
-                 [](Place& p) -> std::optional<std::string> {
+                 [](Place& p) -> std::optional<std::u16string> {
                    const fs::path file = p.dir / "old.csv";
                    std::ofstream(file, std::ios::binary) << std::string(5000, 'x');
-                   return file.string();
+                   return file.u16string();
                  },
                  Ending::Written, result_list},
         // A relative path: the message names the file by its full path.
         SaveCase{"MissingFolder",
-                 [](Place&) -> std::optional<std::string> { return "quorix-no-such-folder/members.csv"; },
+                 [](Place&) -> std::optional<std::u16string> { return u"quorix-no-such-folder/members.csv"; },
                  Ending::CreateError, std::nullopt},
         SaveCase{"FileHeldByAnotherProgram",
-                 [](Place& p) -> std::optional<std::string> {
+                 [](Place& p) -> std::optional<std::u16string> {
                    const fs::path file = p.dir / "held.csv";
                    std::ofstream(file, std::ios::binary) << "keep";
                    p.held = std::make_unique<HeldFile>(file.string());
-                   return file.string();
+                   return file.u16string();
                  },
                  Ending::CreateError, "keep"},
-        SaveCase{"DiskFull", [](Place&) -> std::optional<std::string> { return disk_full_path(); },
+        SaveCase{"DiskFull", [](Place&) -> std::optional<std::u16string> { return disk_full_path(); },
                  Ending::WriteError, std::nullopt}),
     [](const auto& test) { return std::string(test.param.name); });
 
@@ -199,7 +209,7 @@ TEST(SavedFile, HoldsTheResultListByteForByte) {
                            "{\"uid\":2,\"first_name\":\"\xD0\x90\xD0\xBD\",\"last_name\":\"O\\\"Neil\"}]}}";
   window.form->handle_event([&] { window.form->Button1Click(); });
   const fs::path file = fresh_folder() / "members.csv";
-  window.screen.save_dialog_answers.push_back(file.string());
+  window.screen.save_dialog_answers.push_back(file.u16string());
   save(window);
   EXPECT_TRUE(window.screen.error_reports.empty());
   expect_finished(window);
@@ -214,7 +224,7 @@ TEST(SavedFile, IsEmptyForAnEmptyResultList) {
   window.api->answers[0] = members_page(0, 1, 0);
   window.form->handle_event([&] { window.form->Button1Click(); });
   const fs::path file = fresh_folder() / "empty.csv";
-  window.screen.save_dialog_answers.push_back(file.string());
+  window.screen.save_dialog_answers.push_back(file.u16string());
   save(window);
   EXPECT_TRUE(window.screen.error_reports.empty());
   expect_finished(window);

@@ -20,7 +20,9 @@ void PrintTo(const ControlAtStart& c, std::ostream* out) { *out << c.name; }
 
 class StartArrangement : public ::testing::TestWithParam<ControlAtStart> {};
 
-bool inside_client_area(const Bounds& b) { return b.left < 282 && b.top < 110 && b.left + b.width > 0; }
+bool inside_client_area(const Bounds& b) {
+  return b.left < TForm1::ClientWidth && b.top < TForm1::ClientHeight && b.left + b.width > 0;
+}
 
 TEST_P(StartArrangement, PlacesTheControl) {
   FormFixture window;

@@ -105,13 +105,13 @@ INSTANTIATE_TEST_SUITE_P(
         ClickCase{"FileWritten",
                   [](FormFixture& w) {
                     w.complete_run();
-                    w.screen.save_dialog_answers.push_back(result_path().string());
+                    w.screen.save_dialog_answers.push_back(result_path().u16string());
                   },
                   start_released, 1, false, save_hint, {}, {}},
         ClickCase{"SaveFails",
                   [](FormFixture& w) {
                     w.complete_run();
-                    w.screen.save_dialog_answers.push_back((result_path() / "missing" / "x.csv").string());
+                    w.screen.save_dialog_answers.push_back((result_path() / "missing" / "x.csv").u16string());
                   },
                   save_pressed, 2, true, save_hint, {}, {"Cannot create file \""}}),
     [](const auto& test) { return std::string(test.param.name); });
@@ -121,13 +121,13 @@ TEST(LeftClick, WrittenFileHoldsTheResultListAndTheDialogProposesItNextTime) {
   window.complete_run();
   const auto path = result_path();
   window.screen.save_dialog_answers.push_back(std::nullopt);
-  window.screen.save_dialog_answers.push_back(path.string());
+  window.screen.save_dialog_answers.push_back(path.u16string());
   window.left_click();
   window.left_click();
   std::ifstream file(path, std::ios::binary);
   const std::string bytes{std::istreambuf_iterator<char>(file), {}};
   EXPECT_EQ(bytes, "1;Ann;Lee;\r\n2;Ann;Lee;\r\n");
-  EXPECT_EQ(window.screen.proposed_file_names, (std::vector<std::string>{"", ""}));
+  EXPECT_EQ(window.screen.proposed_file_names, (std::vector<std::u16string>{u"", u""}));
   file.close();
   std::filesystem::remove(path);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <stdexcept>
 #include <vector>
@@ -28,7 +29,9 @@ Bytes bmp_2x2(std::int32_t stored_height, const Bytes& rows, std::uint16_t bits 
   file[28] = static_cast<std::uint8_t>(bits);
   file[29] = static_cast<std::uint8_t>(bits >> 8);
   put_u32(file, 30, compression);
-  file.insert(file.end(), rows.begin(), rows.end());
+  // Resized first: an insert at the end makes GCC 12 warn of bounds it does not cross.
+  file.resize(54 + rows.size());
+  std::copy(rows.begin(), rows.end(), file.begin() + 54);
   return file;
 }
 

@@ -25,6 +25,7 @@ constexpr Scenario scenarios[] = {
     {"save_over_held_file", save_over_held_file},
     {"save_into_missing_folder", save_into_missing_folder},
     {"save_short_write", save_short_write},
+    {"save_under_any_name", save_under_any_name},
     {"button_in_hand", button_in_hand},
     {"double_click", double_click_runs_once},
     {"hints", button_hints},

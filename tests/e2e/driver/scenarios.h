@@ -23,6 +23,7 @@ void save_over_longer_file(Session& session);
 void save_over_held_file(Session& session);
 void save_into_missing_folder(Session& session);
 void save_short_write(Session& session);
+void save_under_any_name(Session& session);
 
 void button_in_hand(Session& session);
 void double_click_runs_once(Session& session);

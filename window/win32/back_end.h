@@ -1,8 +1,7 @@
 #pragma once
-// The Win32 back end: the application's owner window, the main
-// window with a native control for each control that can be seen or
-// reached, the tooltip, the message boxes, the save dialog and the event
-// loop.
+// The Win32 back end: the application's owner window, the main window with a
+// native control for each control that can be seen or reached, the tooltip,
+// the message boxes, the save dialog and the event loop.
 #include <windows.h>
 
 #include <memory>
@@ -13,6 +12,11 @@
 #include "window/click_tracker.h"
 
 namespace quorix {
+
+class ChildPeer;
+class EditPeer;
+class LogPanelPeer;
+class PicturePeer;
 
 class Win32BackEnd final : public BackEnd {
  public:
@@ -36,29 +40,36 @@ class Win32BackEnd final : public BackEnd {
   void wait(std::chrono::milliseconds duration, bool process_events) override;
   void show_message(std::u16string_view text) override;
   void show_error_report(std::u16string_view text) override;
-  std::optional<std::string> run_save_dialog(SaveDialog& dialog) override;
+  std::optional<std::u16string> run_save_dialog(SaveDialog& dialog) override;
 
  private:
-  class ChildPeer;
-  class EditPeer;
-  class LogPanelPeer;
-  class PageMemoPeer;
-  class PicturePeer;
-
   static LRESULT CALLBACK owner_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-  static LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-  LRESULT handle_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-  void dispatch(MSG& message);
-  bool move_focus_on_tab(const MSG& message);
-  void mouse_pressed(MouseButton button, bool second_of_double_click, LPARAM at);
-  void mouse_released(MouseButton button, LPARAM at);
-  bool on_picture_button(LPARAM at) const;
-  void close_requested();
-  void paint();
-  template <class Handler>
-  void run_handler(Handler&& handler);
   HWND create_child(const wchar_t* window_class, const wchar_t* text, DWORD style, DWORD extended_style,
                     const Control& control);
+
+  // The event loop (event_loop.cpp).
+  void dispatch(MSG& message);
+  bool move_focus_on_tab(const MSG& message);
+  enum class LogLines { when_due, now };
+  void show_log_lines(LogLines when);
+  template <class Handler>
+  void run_handler(Handler&& handler);
+  void close_requested();
+
+  // The main window's messages (window_procedure.cpp).
+  static LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT handle_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  void paint();
+  bool set_cursor(HWND over, UINT hit_test);
+  void mouse_pressed(MouseButton button, bool second_of_double_click, POINT at);
+  void mouse_released(MouseButton button, POINT at);
+  void capture_changed();
+  void control_notified(HWND control, UINT notice);
+  HBRUSH colours(HWND control, HDC dc) const;
+  void activated(bool active);
+
+  static constexpr COLORREF log_panel_colour = RGB(128, 128, 128);
+  static constexpr COLORREF log_panel_text_colour = RGB(255, 255, 255);
 
   HINSTANCE instance_;
   HICON icon_;
@@ -82,5 +93,15 @@ class Win32BackEnd final : public BackEnd {
   bool terminating_ = false;
   bool releasing_capture_ = false;
 };
+
+// A handler the back end calls on its own (the picture button's steps):
+// a close request met inside it waits for its end.
+template <class Handler>
+void Win32BackEnd::run_handler(Handler&& handler) {
+  ++handler_depth_;
+  handler();
+  --handler_depth_;
+  if (handler_depth_ == 0 && terminating_ && main_) DestroyWindow(main_);
+}
 
 }  // namespace quorix

@@ -1,0 +1,71 @@
+// The application's hidden owner window: it carries the taskbar button with
+// the icon and the title, and owns the main window and the message boxes.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include "window/win32/back_end.h"
+#include "window/win32/picture_peer.h"
+#include "window/win32/text_box_peers.h"
+
+namespace quorix {
+namespace {
+
+constexpr wchar_t application_class[] = L"QuorixApplication";
+
+}  // namespace
+
+Win32BackEnd::Win32BackEnd(HINSTANCE instance)
+    : instance_(instance),
+      icon_(LoadIconW(instance, L"MAINICON")),
+      small_icon_(static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                                GetSystemMetrics(SM_CYSMICON), LR_SHARED))) {
+  WNDCLASSEXW application{};
+  application.cbSize = sizeof(application);
+  application.lpfnWndProc = owner_procedure;
+  application.hInstance = instance_;
+  application.hIcon = icon_;
+  application.hIconSm = small_icon_;
+  application.lpszClassName = application_class;
+  RegisterClassExW(&application);
+  owner_ = CreateWindowExW(0, application_class, L"", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+                           GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr, nullptr,
+                           instance_, nullptr);
+  SetWindowLongPtrW(owner_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+Win32BackEnd::~Win32BackEnd() {
+  if (owner_) DestroyWindow(owner_);
+  if (font_) DeleteObject(font_);
+  if (log_panel_brush_) DeleteObject(log_panel_brush_);
+}
+
+void Win32BackEnd::set_title(std::u16string_view title) {
+  const std::u16string text(title);
+  title_.assign(text.begin(), text.end());
+  SetWindowTextW(owner_, title_.c_str());
+}
+
+void Win32BackEnd::enable_hints() {
+  INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&controls);
+  hints_enabled_ = true;
+}
+
+// The taskbar button's window passes activation and close requests on to
+// the main window, or to the message box in front of it.
+LRESULT CALLBACK Win32BackEnd::owner_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  const auto* self = reinterpret_cast<Win32BackEnd*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  const HWND main = self ? self->main_ : nullptr;
+  if (main && message == WM_ACTIVATE && LOWORD(wparam) != WA_INACTIVE) {
+    SetActiveWindow(GetLastActivePopup(main));
+    return 0;
+  }
+  if (main && message == WM_CLOSE) {
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    return 0;
+  }
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+}  // namespace quorix

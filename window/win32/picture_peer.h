@@ -1,0 +1,43 @@
+#pragma once
+// The picture button, drawn on the main window's own surface over its white,
+// with its hint in the tooltip.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "window/controls.h"
+
+namespace quorix {
+
+class PicturePeer final : public ControlPeer {
+ public:
+  PicturePeer(HWND form, Image& image);
+
+  void attach_hint(HWND tooltip);
+  bool hit(POINT at) const;
+  void paint(HDC dc) const;
+
+  void visible_changed() override;
+  void bounds_changed() override;
+  void picture_changed() override;
+  void hint_changed() override;
+  void repaint() override;
+
+ private:
+  TTTOOLINFOW tool_info();
+  void update_hint_area();
+  void invalidate(const Bounds& bounds);
+
+  HWND form_;
+  Image& image_;
+  Bounds shown_at_;
+  HWND tooltip_ = nullptr;
+  std::u16string hint_text_;
+  std::vector<std::uint8_t> pixels_;
+};
+
+}  // namespace quorix

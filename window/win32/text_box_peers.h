@@ -1,0 +1,105 @@
+#pragma once
+// The native counterparts of the window's text controls: the prompt, the
+// input line, the response buffer and the log panel, each a child window of
+// the main window.
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+#include "window/controls.h"
+
+namespace quorix {
+
+class ChildPeer : public ControlPeer {
+ public:
+  ChildPeer(HWND form, HWND window, Control& control) : form_(form), window_(window), control_(control) {}
+
+  HWND window() const { return window_; }
+  const Control& control() const { return control_; }
+  bool changing_natively() const { return own_change_; }
+
+  void visible_changed() override;
+  void bounds_changed() override;
+  // The user changed the native control's text.
+  virtual void native_text_changed() {}
+  virtual void focus_taken() {}
+
+ protected:
+  // Marks the peer's own change of its native control, so the change notice
+  // it causes is not taken for the user's typing.
+  class OwnChange {
+   public:
+    explicit OwnChange(ChildPeer& peer) : flag_(peer.own_change_) { flag_ = true; }
+    OwnChange(const OwnChange&) = delete;
+    OwnChange& operator=(const OwnChange&) = delete;
+    ~OwnChange() { flag_ = false; }
+
+   private:
+    bool& flag_;
+  };
+
+ private:
+  HWND form_;
+  HWND window_;
+  Control& control_;
+  bool own_change_ = false;
+};
+
+class EditPeer final : public ChildPeer {
+ public:
+  EditPeer(HWND form, HWND window, Edit& edit) : ChildPeer(form, window, edit), edit_(edit) {}
+  void native_text_changed() override;
+
+ private:
+  Edit& edit_;
+};
+
+// A word-wrapped box takes milliseconds per appended line on some systems,
+// more than a page of the run costs; a thousand pages a second cannot be
+// watched anyway. So lines reach the native box at most every
+// log_refresh_ms while a run appends them, and at once before anything
+// else may look: the next paint, the user's input, a message, the handler's end.
+class LogPanelPeer final : public ChildPeer {
+ public:
+  LogPanelPeer(HWND form, HWND window, Memo& memo) : ChildPeer(form, window, memo), memo_(memo) {}
+  void text_changed() override;
+  void text_appended(std::u16string_view inserted) override;
+  void scroll_one_line() override;
+  void native_text_changed() override;
+
+  void flush_if_due();
+  void flush();
+
+ private:
+  static constexpr ULONGLONG log_refresh_ms = 50;
+  Memo& memo_;
+  std::u16string pending_;
+  int pending_scrolls_ = 0;
+  ULONGLONG last_flush_ = 0;
+};
+
+// Filling a word-wrapped box with a whole page costs seconds under some
+// systems, so the native box is brought up to date only when it takes the
+// focus; until then whoever reads it (screen readers, automation) is
+// answered from the text itself.
+class PageMemoPeer final : public ChildPeer {
+ public:
+  PageMemoPeer(HWND form, HWND window, PageMemo& memo);
+  ~PageMemoPeer() override;
+  PageMemoPeer(const PageMemoPeer&) = delete;
+  PageMemoPeer& operator=(const PageMemoPeer&) = delete;
+
+  void text_changed() override { stale_ = true; }
+  void focus_taken() override;
+  void native_text_changed() override;
+
+ private:
+  static LRESULT CALLBACK answer_from_memory(HWND window, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
+                                             DWORD_PTR self) noexcept;
+
+  PageMemo& memo_;
+  bool stale_ = false;
+};
+
+}  // namespace quorix
