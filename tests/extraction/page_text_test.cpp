@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -188,6 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Windows may give one "?" per surrogate, so the pair shows as "??".
         FaultCase{"Emoji", page_with_second_member("A\xF0\x9F\x98\x80" "B"), "2;A??B;Z;"},
         FaultCase{"StrayContinuation", page_with_second_member("A\x80" "B"), "2;A?B;Z;"},
+        FaultCase{"ContinuationRun", page_with_second_member("A\x80\xBF\x80" "B"), "2;A?B;Z;"},
         FaultCase{"OverlongSlash", page_with_second_member("A\xC0\xAF" "B"), "2;A?B;Z;"},
         FaultCase{"EncodedSurrogate", page_with_second_member("A\xED\xA0\x80" "B"), "2;A?B;Z;"},
         FaultCase{"CutBeforeQuote", page_with_second_member("A\xD0"), "2;A?;Z;"},
