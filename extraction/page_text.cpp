@@ -1,5 +1,7 @@
 #include "extraction/page_text.h"
 
+#include <cstring>
+
 #include "extraction/integer_conversion.h"
 #include "extraction/utf8_decoder.h"
 #include "platform/ansi_code_page.h"
@@ -26,9 +28,47 @@ std::size_t find_closing_quote(std::string_view text, std::size_t from) {
   return not_found;
 }
 
+// Writes the page text into a buffer of one byte per answer byte, which is
+// always enough: every character takes at least one byte of UTF-8, and one
+// above U+FFFF, four bytes, gives at most two.
+class SingleByteOut {
+ public:
+  SingleByteOut(char* bytes, const SingleByteTable& table) : bytes_(bytes), table_(table) {}
+  void ascii(const unsigned char* run, std::size_t count) {
+    std::memcpy(bytes_, run, count);
+    bytes_ += count;
+  }
+  void code_point(char32_t c) {
+    if (c <= 0xFFFF) {
+      *bytes_++ = table_[c];
+      return;
+    }
+    // The surrogate pair goes as a pair, as the code page's conversion takes it.
+    char16_t units[2];
+    const std::string pair = to_ansi(std::u16string_view(units, utf16_units(c, units)));
+    std::memcpy(bytes_, pair.data(), pair.size());
+    bytes_ += pair.size();
+  }
+  char* end() const { return bytes_; }
+
+ private:
+  char* bytes_;
+  const SingleByteTable& table_;
+};
+
 }  // namespace
 
-std::string convert_answer(std::string_view answer) { return to_ansi(decode_utf8(answer)); }
+// With a single-byte code page, one pass and no UTF-16 page in between; the
+// bytes are the same as by the UTF-16 way, which any other code page takes.
+std::string convert_answer(std::string_view answer) {
+  const SingleByteTable* table = single_byte_table();
+  if (!table) return to_ansi(decode_utf8(answer));
+  std::string page_text(answer.size(), '\0');
+  SingleByteOut out(page_text.data(), *table);
+  decode_utf8_into(answer, out);
+  page_text.resize(static_cast<std::size_t>(out.end() - page_text.data()));
+  return page_text;
+}
 
 bool has_invalid_group_marker(std::string_view page_text) {
   return page_text.find(invalid_group_marker) != not_found;
