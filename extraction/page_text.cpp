@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "extraction/byte_search.h"
 #include "extraction/integer_conversion.h"
 #include "extraction/utf8_decoder.h"
 #include "platform/ansi_code_page.h"
@@ -20,7 +21,7 @@ constexpr std::size_t not_found = std::string_view::npos;
 // The position of the nearest quote at or after `from` that an even number of
 // backslashes (none included) precedes.
 std::size_t find_closing_quote(std::string_view text, std::size_t from) {
-  for (auto quote = text.find('"', from); quote != not_found; quote = text.find('"', quote + 1)) {
+  for (auto quote = find_byte(text, '"', from); quote != not_found; quote = find_byte(text, '"', quote + 1)) {
     std::size_t backslashes = 0;
     while (backslashes < quote && text[quote - 1 - backslashes] == '\\') ++backslashes;
     if (backslashes % 2 == 0) return quote;
@@ -71,14 +72,14 @@ std::string convert_answer(std::string_view answer) {
 }
 
 bool has_invalid_group_marker(std::string_view page_text) {
-  return page_text.find(invalid_group_marker) != not_found;
+  return find_text(page_text, invalid_group_marker, 0) != not_found;
 }
 
 std::optional<std::int32_t> member_count(std::string_view page_text) {
-  const auto prefix = page_text.find(count_prefix);
+  const auto prefix = find_text(page_text, count_prefix, 0);
   if (prefix == not_found) return std::nullopt;
   const auto start = prefix + count_prefix.size();
-  const auto end = page_text.find(count_end, start);
+  const auto end = find_text(page_text, count_end, start);
   if (end == not_found) return std::nullopt;
   return str_to_int(page_text.substr(start, end - start));
 }
@@ -92,13 +93,13 @@ bool MemberScanner::next(MemberFields& out) {
     position_ = text_.size();
     return false;
   };
-  const auto uid = text_.find(uid_key, position_);
+  const auto uid = find_text(text_, uid_key, position_);
   if (uid == not_found) return fail();
   const auto uid_start = uid + uid_key.size();
-  const auto first_name = text_.find(first_name_key, uid_start);
+  const auto first_name = find_text(text_, first_name_key, uid_start);
   if (first_name == not_found) return fail();
   const auto first_name_start = first_name + first_name_key.size();
-  const auto last_name = text_.find(last_name_key, first_name_start);
+  const auto last_name = find_text(text_, last_name_key, first_name_start);
   if (last_name == not_found) return fail();
   const auto last_name_start = last_name + last_name_key.size();
   const auto quote = find_closing_quote(text_, last_name_start);
