@@ -31,6 +31,8 @@ constexpr int hint_shown_ms = 2500;
 
 const wchar_t* wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
 
+std::chrono::milliseconds tick_count() { return std::chrono::milliseconds(GetTickCount64()); }
+
 std::u16string window_text(HWND window) {
   std::u16string text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, u'\0');
   const int length = GetWindowTextW(window, reinterpret_cast<wchar_t*>(text.data()), static_cast<int>(text.size()));
@@ -101,9 +103,9 @@ class Win32BackEnd::EditPeer final : public ChildPeer {
 
 // A word-wrapped box takes milliseconds per appended line on some systems,
 // more than a page of the run costs; a thousand pages a second cannot be
-// watched anyway. So lines reach the native box at most every
-// log_refresh_ms while a run appends them, and at once before anything
-// else may look: the next paint, the user's input, a message, the handler's end.
+// watched anyway. So lines reach the native box at most every 200 ms while
+// a run appends them, and at once before anything else may look: the next
+// paint, the user's input, a message, the handler's end.
 class Win32BackEnd::LogPanelPeer final : public ChildPeer {
  public:
   LogPanelPeer(HWND form, HWND window, Memo& memo) : ChildPeer(form, window, memo), memo_(memo) {}
@@ -127,10 +129,10 @@ class Win32BackEnd::LogPanelPeer final : public ChildPeer {
   void native_text_changed() override { memo_.take_user_text(window_text(window())); }
 
   void flush_if_due() {
-    if (GetTickCount64() - last_flush_ >= log_refresh_ms) flush();
+    if (refresh_.due(tick_count())) flush();
   }
   void flush() {
-    last_flush_ = GetTickCount64();
+    refresh_.happened(tick_count());
     if (pending_.empty()) return;
     {
       const OwnChange change(own_change_);
@@ -144,11 +146,10 @@ class Win32BackEnd::LogPanelPeer final : public ChildPeer {
   }
 
  private:
-  static constexpr ULONGLONG log_refresh_ms = 50;
   Memo& memo_;
   std::u16string pending_;
   int pending_scrolls_ = 0;
-  ULONGLONG last_flush_ = 0;
+  Throttle refresh_{std::chrono::milliseconds(200)};
 };
 
 class Win32BackEnd::PageMemoPeer final : public ChildPeer {
@@ -404,7 +405,10 @@ int Win32BackEnd::run() {
   return static_cast<int>(message.wParam);
 }
 
+// A run asks before every page; events wait at most 10 ms of the run's work,
+// which no person notices.
 void Win32BackEnd::process_pending_events() {
+  if (!event_processing_.due(tick_count())) return;
   if (log_panel_) log_panel_->flush_if_due();
   MSG message{};
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -415,6 +419,7 @@ void Win32BackEnd::process_pending_events() {
     }
     dispatch(message);
   }
+  event_processing_.happened(tick_count());
 }
 
 void Win32BackEnd::dispatch(MSG& message) {

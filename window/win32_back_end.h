@@ -11,6 +11,7 @@
 
 #include "window/back_end.h"
 #include "window/click_tracker.h"
+#include "window/throttle.h"
 
 namespace quorix {
 
@@ -76,6 +77,7 @@ class Win32BackEnd final : public BackEnd {
   HWND label_ = nullptr;
   std::unique_ptr<ChildPeer> label_peer_;
   HWND focus_when_deactivated_ = nullptr;
+  Throttle event_processing_{std::chrono::milliseconds(10)};
   int handler_depth_ = 0;
   bool terminating_ = false;
   bool releasing_capture_ = false;
