@@ -9,7 +9,6 @@
 namespace quorix {
 namespace {
 
-constexpr std::size_t buffer_size = 64 * 1024;
 constexpr std::uint64_t max_chunk_size = 0x7fffffff;
 constexpr std::size_t reserve_limit = 1024 * 1024;  // an announced length is only a claim
 
@@ -103,7 +102,12 @@ bool AnswerHead::asks_to_close() const {
   return false;
 }
 
-AnswerReader::AnswerReader(ByteSource& source) : source_(source), buffer_(buffer_size) {}
+AnswerReader::AnswerReader(ByteSource& source)
+    : source_(source),
+      own_buffer_(std::make_unique_for_overwrite<char[]>(receive_buffer_size)),
+      buffer_(own_buffer_.get(), receive_buffer_size) {}
+
+AnswerReader::AnswerReader(ByteSource& source, std::span<char> buffer) : source_(source), buffer_(buffer) {}
 
 bool AnswerReader::fill(std::chrono::milliseconds wait_limit) {
   if (ended_) return false;

@@ -4,7 +4,9 @@
 // takes is bounded, except for the success body the caller asks to keep.
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -40,6 +42,8 @@ inline constexpr const char* undefined = "Undefined situation";
 
 inline constexpr std::size_t max_head_line = 16384;
 inline constexpr std::size_t max_head_size = 1 << 20;
+// Room for bytes received and not yet read; larger reads do not pay.
+inline constexpr std::size_t receive_buffer_size = 64 * 1024;
 
 struct AnswerHead {
   std::string status_line;  // as received, without its line end
@@ -60,6 +64,9 @@ struct AnswerHead {
 class AnswerReader {
  public:
   explicit AnswerReader(ByteSource& source);
+  // Reads through `buffer` (at least max_head_line + 1 bytes), which a client
+  // keeps from answer to answer so that no answer pays for its allocation.
+  AnswerReader(ByteSource& source, std::span<char> buffer);
 
   // The head of the final answer; interim "100" heads are dropped. Each wait
   // for data lasts at most `wait_limit`. A head cut short by the end of the
@@ -85,7 +92,8 @@ class AnswerReader {
   void read_chunks(std::chrono::milliseconds wait_limit, std::string* keep);
 
   ByteSource& source_;
-  std::vector<char> buffer_;
+  std::unique_ptr<char[]> own_buffer_;
+  std::span<char> buffer_;
   std::size_t begin_ = 0;  // first unread byte
   std::size_t end_ = 0;    // one past the last received byte
   bool ended_ = false;

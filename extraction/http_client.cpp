@@ -31,7 +31,10 @@ CookieTime now() { return std::chrono::floor<std::chrono::seconds>(std::chrono::
 }  // namespace
 
 HttpClient::HttpClient(std::string host, std::uint16_t port, HttpLimits limits)
-    : host_(std::move(host)), port_(port), limits_(limits) {}
+    : host_(std::move(host)),
+      port_(port),
+      limits_(limits),
+      receive_buffer_(std::make_unique_for_overwrite<char[]>(receive_buffer_size)) {}
 
 std::string HttpClient::fetch_page(std::string_view group_id, int page) {
   const std::string request =
@@ -67,7 +70,7 @@ HttpClient::Exchange HttpClient::exchange(const std::string& request) {
   connection.send_all(request.data(), request.size());
 
   ConnectionSource source(connection);
-  AnswerReader reader(source);
+  AnswerReader reader(source, {receive_buffer_.get(), receive_buffer_size});
   Exchange answer{reader.read_head(limits_.read), {}};
   for (const char* name : {"Set-cookie", "Set-cookie2"})
     for (std::string_view value : answer.head.values(name)) cookies_.take(value, host_, now());

@@ -41,6 +41,7 @@ class HttpClient : public PageFetcher {
   std::uint16_t port_;
   HttpLimits limits_;
   std::unique_ptr<Connection> connection_;
+  std::unique_ptr<char[]> receive_buffer_;
   bool reusable_ = false;
   CookieStore cookies_;
 };

@@ -1,5 +1,8 @@
 #include "extraction/page_text.h"
 
+#include <cstring>
+
+#include "extraction/byte_search.h"
 #include "extraction/integer_conversion.h"
 #include "extraction/utf8_decoder.h"
 #include "platform/ansi_code_page.h"
@@ -22,7 +25,7 @@ constexpr std::size_t not_found = std::string_view::npos;
 // The position of the nearest quote at or after `from` that an even number of
 // backslashes (none included) precedes.
 std::size_t find_closing_quote(std::string_view text, std::size_t from) {
-  for (auto quote = text.find('"', from); quote != not_found; quote = text.find('"', quote + 1)) {
+  for (auto quote = find_byte(text, '"', from); quote != not_found; quote = find_byte(text, '"', quote + 1)) {
     std::size_t backslashes = 0;
     while (backslashes < quote && text[quote - 1 - backslashes] == '\\') ++backslashes;
     if (backslashes % 2 == 0) return quote;
@@ -50,6 +53,34 @@ std::optional<std::string_view> error_text(std::string_view page_text) {
   return page_text.substr(start, end - start);
 }
 
+// Writes the page text into a buffer of one byte per answer byte, which is
+// always enough: every character takes at least one byte of UTF-8, and one
+// above U+FFFF, four bytes, gives at most two.
+class SingleByteOut {
+ public:
+  SingleByteOut(char* bytes, const SingleByteTable& table) : bytes_(bytes), table_(table) {}
+  void ascii(const unsigned char* run, std::size_t count) {
+    std::memcpy(bytes_, run, count);
+    bytes_ += count;
+  }
+  void code_point(char32_t c) {
+    if (c <= 0xFFFF) {
+      *bytes_++ = table_[c];
+      return;
+    }
+    // The surrogate pair goes as a pair, as the code page's conversion takes it.
+    char16_t units[2];
+    const std::string pair = to_ansi(std::u16string_view(units, utf16_units(c, units)));
+    std::memcpy(bytes_, pair.data(), pair.size());
+    bytes_ += pair.size();
+  }
+  char* end() const { return bytes_; }
+
+ private:
+  char* bytes_;
+  const SingleByteTable& table_;
+};
+
 }  // namespace
 
 std::optional<ApiError> api_error(std::string_view page_text) {
@@ -72,17 +103,27 @@ std::optional<ApiError> api_error(std::string_view page_text) {
   return error;
 }
 
-std::string convert_answer(std::string_view answer) { return to_ansi(decode_utf8(answer)); }
+// With a single-byte code page, one pass and no UTF-16 page in between; the
+// bytes are the same as by the UTF-16 way, which any other code page takes.
+std::string convert_answer(std::string_view answer) {
+  const SingleByteTable* table = single_byte_table();
+  if (!table) return to_ansi(decode_utf8(answer));
+  std::string page_text(answer.size(), '\0');
+  SingleByteOut out(page_text.data(), *table);
+  decode_utf8_into(answer, out);
+  page_text.resize(static_cast<std::size_t>(out.end() - page_text.data()));
+  return page_text;
+}
 
 bool has_invalid_group_marker(std::string_view page_text) {
-  return page_text.find(invalid_group_marker) != not_found;
+  return find_text(page_text, invalid_group_marker, 0) != not_found;
 }
 
 std::optional<std::int32_t> member_count(std::string_view page_text) {
-  const auto prefix = page_text.find(count_prefix);
+  const auto prefix = find_text(page_text, count_prefix, 0);
   if (prefix == not_found) return std::nullopt;
   const auto start = prefix + count_prefix.size();
-  const auto end = page_text.find(count_end, start);
+  const auto end = find_text(page_text, count_end, start);
   if (end == not_found) return std::nullopt;
   return str_to_int(page_text.substr(start, end - start));
 }
@@ -96,13 +137,13 @@ bool MemberScanner::next(MemberFields& out) {
     position_ = text_.size();
     return false;
   };
-  const auto uid = text_.find(uid_key, position_);
+  const auto uid = find_text(text_, uid_key, position_);
   if (uid == not_found) return fail();
   const auto uid_start = uid + uid_key.size();
-  const auto first_name = text_.find(first_name_key, uid_start);
+  const auto first_name = find_text(text_, first_name_key, uid_start);
   if (first_name == not_found) return fail();
   const auto first_name_start = first_name + first_name_key.size();
-  const auto last_name = text_.find(last_name_key, first_name_start);
+  const auto last_name = find_text(text_, last_name_key, first_name_start);
   if (last_name == not_found) return fail();
   const auto last_name_start = last_name + last_name_key.size();
   const auto quote = find_closing_quote(text_, last_name_start);

@@ -107,15 +107,18 @@ class PageReader {
   std::string group_id_;
 };
 
+// A page's lines go to the result list as one block, never longer than the
+// page text: each member's delimiters there take more room than its line's.
 void append_page_members(RunWindow& window) {
   MemberScanner scanner(window.response_text());
   MemberFields fields;
-  std::string line;
+  std::string lines;
+  lines.reserve(window.response_text().size());
   while (scanner.next(fields)) {
-    line.clear();
-    append_member_line(line, fields);
-    window.append_result_line(line);
+    append_member_line(lines, fields);
+    lines.append("\r\n");
   }
+  window.append_result_lines(lines);
 }
 
 void log_progress(RunWindow& window, std::int32_t count) {

@@ -25,7 +25,8 @@ class RunWindow {
   virtual void set_response_text(std::string page_text) = 0;
   virtual const std::string& response_text() = 0;
   virtual void clear_result_list() = 0;
-  virtual void append_result_line(std::string_view ansi_line) = 0;
+  // Lines, each followed by CR LF, at once.
+  virtual void append_result_lines(std::string_view ansi_lines) = 0;
   virtual int result_line_count() = 0;
   virtual void process_pending_events() = 0;
   // Time goes through the window so that tests need not wait. During a wait

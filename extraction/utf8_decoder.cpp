@@ -1,12 +1,9 @@
 #include "extraction/utf8_decoder.h"
 
-#include <cstdint>
-#include <cstring>
-
 namespace quorix {
 namespace {
 
-constexpr char16_t replacement = u'\uFFFD';
+constexpr char32_t replacement = 0xFFFD;
 
 bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
@@ -19,8 +16,9 @@ struct Sequence {
   char32_t code_point;
 };
 
-// One well-formed sequence at the start of `bytes`, by the ranges of the
-// Unicode standard: no overlong forms, no surrogates, nothing above U+10FFFF.
+// One well-formed multi-byte sequence at the start of `bytes`, by the ranges
+// of the Unicode standard: no overlong forms, no surrogates, nothing above
+// U+10FFFF.
 Sequence read_sequence(const unsigned char* bytes, std::size_t available) {
   const unsigned char lead = bytes[0];
   std::size_t length = 0;
@@ -52,64 +50,42 @@ Sequence read_sequence(const unsigned char* bytes, std::size_t available) {
   return {length, code_point};
 }
 
-// Decodes the sequence at bytes[i], advancing i past it and the fault that
-// may follow; returns the units written.
-std::size_t decode_one(const unsigned char* bytes, std::size_t size, std::size_t& i, char16_t* units) {
-  const unsigned char lead = bytes[i];
-  // Fast paths for the common ASCII and two-byte (Cyrillic) sequences.
-  if (lead != 0 && lead < 0x80) {
-    units[0] = lead;
-    ++i;
-    return 1;
+// Writes UTF-16 into a buffer of one unit per byte, which is always enough:
+// only a four-byte sequence gives two units.
+struct Utf16Out {
+  char16_t* units;
+  void ascii(const unsigned char* bytes, std::size_t count) {
+    for (std::size_t k = 0; k < count; ++k) units[k] = bytes[k];
+    units += count;
   }
-  if (lead >= 0xC2 && lead <= 0xDF && i + 1 < size && is_continuation(bytes[i + 1])) {
-    units[0] = static_cast<char16_t>(((lead & 0x1Fu) << 6) | (bytes[i + 1] & 0x3Fu));
-    i += 2;
-    return 1;
-  }
-  const Sequence sequence = lead == 0 ? Sequence{0, 0} : read_sequence(bytes + i, size - i);
-  if (sequence.length == 0) {
-    units[0] = replacement;
-    ++i;
-    while (i < size && !can_start_sequence(bytes[i])) ++i;
-    return 1;
-  }
-  i += sequence.length;
-  if (sequence.code_point > 0xFFFF) {
-    const char32_t offset = sequence.code_point - 0x10000;
-    units[0] = static_cast<char16_t>(0xD800 + (offset >> 10));
-    units[1] = static_cast<char16_t>(0xDC00 + (offset & 0x3FF));
-    return 2;
-  }
-  units[0] = static_cast<char16_t>(sequence.code_point);
-  return 1;
-}
+  void code_point(char32_t c) { units += utf16_units(c, units); }
+};
 
 }  // namespace
 
-std::u16string decode_utf8(std::string_view text) {
+char32_t next_code_point(std::string_view text, std::size_t& i) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t size = text.size();
-  // Every byte gives at most one unit; four bytes give two.
-  std::u16string out(size, u'\0');
-  char16_t* units = out.data();
-  std::size_t written = 0;
-  std::size_t i = 0;
-  while (i < size) {
-    // Most of a page is ASCII: take eight bytes at a time while none is a
-    // zero byte or above 0x7F.
-    while (size - i >= 8) {
-      std::uint64_t block;
-      std::memcpy(&block, bytes + i, 8);
-      const std::uint64_t zero_bytes = (block - 0x0101010101010101u) & ~block;
-      if (((block | zero_bytes) & 0x8080808080808080u) != 0) break;
-      for (int k = 0; k < 8; ++k) units[written + k] = bytes[i + k];
-      written += 8;
-      i += 8;
-    }
-    if (i < size) written += decode_one(bytes, size, i, units + written);
+  const unsigned char lead = bytes[i];
+  if (lead != 0 && lead < 0x80) {
+    ++i;
+    return lead;
   }
-  out.resize(written);
+  const Sequence sequence = read_sequence(bytes + i, size - i);
+  if (sequence.length == 0) {
+    ++i;
+    while (i < size && !can_start_sequence(bytes[i])) ++i;
+    return replacement;
+  }
+  i += sequence.length;
+  return sequence.code_point;
+}
+
+std::u16string decode_utf8(std::string_view text) {
+  std::u16string out(text.size(), u'\0');
+  Utf16Out units{out.data()};
+  decode_utf8_into(text, units);
+  out.resize(static_cast<std::size_t>(units.units - out.data()));
   return out;
 }
 

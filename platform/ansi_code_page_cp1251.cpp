@@ -65,6 +65,8 @@ constexpr EncodeTable make_encode_table() {
 
 constexpr EncodeTable encode_table = make_encode_table();
 
+char encode(char16_t unit) { return encode_table.pages[encode_table.page_of_high_byte[unit >> 8]][unit & 0xFF]; }
+
 }  // namespace
 
 std::string to_ansi(std::u16string_view text) {
@@ -72,10 +74,7 @@ std::string to_ansi(std::u16string_view text) {
   char* bytes = out.data();
   const char16_t* units = text.data();
   const std::size_t size = text.size();
-  for (std::size_t i = 0; i < size; ++i) {
-    const char16_t unit = units[i];
-    bytes[i] = encode_table.pages[encode_table.page_of_high_byte[unit >> 8]][unit & 0xFF];
-  }
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = encode(units[i]);
   return out;
 }
 
@@ -83,6 +82,15 @@ std::u16string from_ansi(std::string_view text) {
   std::u16string out(text.size(), u'\0');
   for (std::size_t i = 0; i < text.size(); ++i) out[i] = from_byte(static_cast<unsigned char>(text[i]));
   return out;
+}
+
+const SingleByteTable* single_byte_table() {
+  static const SingleByteTable table = [] {
+    SingleByteTable units;
+    for (std::size_t unit = 0; unit < units.size(); ++unit) units[unit] = encode(static_cast<char16_t>(unit));
+    return units;
+  }();
+  return &table;
 }
 
 }  // namespace quorix

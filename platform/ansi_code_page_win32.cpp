@@ -1,6 +1,11 @@
 // Windows: the system's own conversions for the ANSI code page of the locale.
 #include <windows.h>
 
+#include <algorithm>
+#include <memory>
+#include <numeric>
+#include <vector>
+
 #include "platform/ansi_code_page.h"
 
 namespace quorix {
@@ -9,6 +14,23 @@ namespace {
 // A 32-bit process cannot hold a text longer than INT_MAX units next to its
 // conversion, so the length always fits.
 int length_of(std::size_t size) { return static_cast<int>(size); }
+
+std::unique_ptr<SingleByteTable> make_single_byte_table() {
+  CPINFO info;
+  if (!GetCPInfo(CP_ACP, &info) || info.MaxCharSize != 1) return nullptr;
+  auto table = std::make_unique<SingleByteTable>();
+  std::vector<wchar_t> units(table->size());
+  std::iota(units.begin(), units.end(), L'\0');
+  // Every unit but the surrogates converts on its own, with no context.
+  const auto convert = [&](std::size_t first, std::size_t end) {
+    const int length = length_of(end - first);
+    return WideCharToMultiByte(CP_ACP, 0, units.data() + first, length, table->data() + first, length, nullptr,
+                               nullptr) == length;
+  };
+  if (!convert(0, 0xD800) || !convert(0xE000, table->size())) return nullptr;
+  std::fill(table->begin() + 0xD800, table->begin() + 0xE000, '?');
+  return table;
+}
 
 }  // namespace
 
@@ -29,6 +51,11 @@ std::u16string from_ansi(std::string_view text) {
   std::u16string out(static_cast<std::size_t>(size), u'\0');
   MultiByteToWideChar(CP_ACP, 0, text.data(), length, reinterpret_cast<wchar_t*>(out.data()), size);
   return out;
+}
+
+const SingleByteTable* single_byte_table() {
+  static const std::unique_ptr<SingleByteTable> table = make_single_byte_table();
+  return table.get();
 }
 
 }  // namespace quorix

@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -76,12 +77,16 @@ class PosixConnection : public Connection {
     }
   }
 
+  // The wait is the socket's own receive timeout: one system call a wait.
   std::ptrdiff_t receive(char* buffer, std::size_t size,
                          std::chrono::milliseconds limit) override {
-    if (!wait_for(fd_, POLLIN, limit)) return -1;
+    // A timeout of 0 would mean no limit at all.
+    if (limit.count() <= 0 && !wait_for(fd_, POLLIN, limit)) return -1;
+    if (limit.count() > 0) set_receive_timeout(limit);
     for (;;) {
       const ssize_t got = ::recv(fd_, buffer, size, 0);
       if (got >= 0) return got;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) return -1;
       if (errno != EINTR) fail_with_errno();
     }
   }
@@ -95,7 +100,16 @@ class PosixConnection : public Connection {
   }
 
  private:
+  void set_receive_timeout(std::chrono::milliseconds limit) {
+    if (limit == receive_timeout_) return;
+    const long long ms = std::min<long long>(limit.count(), 0x7fffffff);
+    const timeval wait{static_cast<time_t>(ms / 1000), static_cast<suseconds_t>(ms % 1000 * 1000)};
+    if (::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait) != 0) fail_with_errno();
+    receive_timeout_ = limit;
+  }
+
   int fd_;
+  std::chrono::milliseconds receive_timeout_{0};  // none set
 };
 
 in_addr resolve(const std::string& host) {

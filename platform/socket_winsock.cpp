@@ -52,11 +52,19 @@ class WinsockConnection : public Connection {
     }
   }
 
+  // The wait is the socket's own receive timeout: a select() before every
+  // recv() costs several round trips to the system under some systems.
   std::ptrdiff_t receive(char* buffer, std::size_t size,
                          std::chrono::milliseconds limit) override {
-    if (!wait_readable(socket_, limit)) return -1;
+    // A timeout of 0 would mean no limit at all.
+    if (limit.count() <= 0 && !wait_readable(socket_, limit)) return -1;
+    if (limit.count() > 0) set_receive_timeout(limit);
     const int got = ::recv(socket_, buffer, static_cast<int>(std::min<std::size_t>(size, 1 << 30)), 0);
-    if (got == SOCKET_ERROR) fail_with_last_error();
+    if (got == SOCKET_ERROR) {
+      // The connection is of no further use after a timeout; its owner drops it.
+      if (::WSAGetLastError() == WSAETIMEDOUT) return -1;
+      fail_with_last_error();
+    }
     return got;
   }
 
@@ -69,7 +77,16 @@ class WinsockConnection : public Connection {
   }
 
  private:
+  void set_receive_timeout(std::chrono::milliseconds limit) {
+    const auto ms = static_cast<DWORD>(std::min<long long>(limit.count(), 0x7fffffff));
+    if (ms == receive_timeout_ms_) return;
+    if (::setsockopt(socket_, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&ms), sizeof ms) != 0)
+      fail_with_last_error();
+    receive_timeout_ms_ = ms;
+  }
+
   SOCKET socket_;
+  DWORD receive_timeout_ms_ = 0;  // none set
 };
 
 in_addr resolve(const std::string& host) {

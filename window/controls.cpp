@@ -1,5 +1,7 @@
 #include "window/controls.h"
 
+#include "extraction/byte_search.h"
+
 namespace quorix {
 namespace {
 
@@ -7,7 +9,8 @@ constexpr std::u16string_view line_break = u"\r\n";
 
 int count_line_breaks(std::string_view text) {
   int count = 0;
-  for (auto at = text.find("\r\n"); at != std::string_view::npos; at = text.find("\r\n", at + 2)) ++count;
+  for (auto at = find_text(text, "\r\n", 0); at != std::string_view::npos; at = find_text(text, "\r\n", at + 2))
+    ++count;
   return count;
 }
 
@@ -54,11 +57,10 @@ void PageMemo::set_text(std::string text) {
   if (peer_) peer_->text_changed();
 }
 
-void LineList::append_line(std::string_view line) {
-  const auto start = text_.size();
-  text_.append(line).append("\r\n");
-  // A CR LF inside the line counts too, on purpose: the file shows it as a line break.
-  line_count_ += count_line_breaks(std::string_view(text_).substr(start));
+void LineList::append_lines(std::string_view lines) {
+  text_.append(lines);
+  // A CR LF inside a line counts too, on purpose: the file shows it as a line break.
+  line_count_ += count_line_breaks(lines);
 }
 
 void LineList::clear() {

@@ -109,8 +109,10 @@ class LineList : public Control {
  public:
   using Control::Control;
   const std::string& text() const { return text_; }
+  // Counts every CR LF, those inside a line too.
   int line_count() const { return line_count_; }
-  void append_line(std::string_view line);
+  // Lines, each followed by CR LF, as one block.
+  void append_lines(std::string_view lines);
   void clear();
 
  private:

@@ -141,7 +141,7 @@ const std::string& TForm1::response_text() { return Memo1.text(); }
 
 void TForm1::clear_result_list() { Memo2.clear(); }
 
-void TForm1::append_result_line(std::string_view ansi_line) { Memo2.append_line(ansi_line); }
+void TForm1::append_result_lines(std::string_view ansi_lines) { Memo2.append_lines(ansi_lines); }
 
 int TForm1::result_line_count() { return Memo2.line_count(); }
 

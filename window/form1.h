@@ -74,7 +74,7 @@ class TForm1 final : public quorix::RunWindow, public quorix::SaveWindow {
   void set_response_text(std::string page_text) override;
   const std::string& response_text() override;
   void clear_result_list() override;
-  void append_result_line(std::string_view ansi_line) override;
+  void append_result_lines(std::string_view ansi_lines) override;
   int result_line_count() override;
   void process_pending_events() override;
   std::chrono::steady_clock::time_point now() override;

@@ -6,7 +6,8 @@
 
 namespace quorix {
 
-// Malformed sequences become U+FFFD.
+// Decodes as the answers are decoded (extraction/utf8_decoder.h): one
+// decoder for every text.
 std::u16string utf16_from_utf8(std::string_view text);
 // Unpaired surrogates become U+FFFD.
 std::string utf8_from_utf16(std::u16string_view text);

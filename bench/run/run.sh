@@ -1,21 +1,31 @@
 #!/usr/bin/env bash
-# The whole-run benchmark: one group of 1,000,000 members (1000 pages) from
-# the local stand-in API, three ways, side by side:
+# The whole-run benchmark: one group of 1,000,000 members (1001 pages) from
+# the local stand-in API.
+#
+# Unpinned, once each, side by side:
 #   (a) the portable core natively with the headless window (core_run);
 #   (b) quorix.exe under Wine, driven from the click to the run's last line;
 #   (c) curl fetching the same pages piped through jq, as a user might script it.
-# Prints wall time, CPU time and peak memory of each, the ratios, and checks
-# that nothing is lost and that (a) and (b) write the same bytes.
+# Pinned, every process (program, Wine's server, the stand-in API, the X
+# server, the driver) on one CPU, so that wall time is what the whole exchange
+# costs; five rounds alternating, medians:
+#   quorix.exe click to last line against bare_fetch.exe, a bare Winsock loop
+#   that only fetches the same pages; the core against curl's bare fetch.
+# Prints wall time, CPU time and peak memory, the ratios, and checks that
+# nothing is lost and that (a) and (b) write the same bytes.
 #
-#   bench/run/run.sh [members]      (default 1000000)
+#   bench/run/run.sh [members [other quorix.exe ...]]
+# Other quorix.exe builds (pointed at the same port) join the pinned rounds,
+# to compare versions in one run.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 scripts/install-deps.sh
 members=${1:-1000000}
+others=("${@:2}")
 native=build/bench-native
 win32=build/bench-win32
-port_core=18091
-port_wine=18092
+port_wine=${QUORIX_TEST_API_PORT:-18092}  # built into quorix.exe
+rounds=5
 out=$PWD/build/bench-results
 mkdir -p "$out"
 
@@ -23,40 +33,99 @@ cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$native" -j"$(nproc)" --target core_run stand_in_api >/dev/null
 cmake -S . -B "$win32" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release \
   -DQUORIX_API_HOST=127.0.0.1 -DQUORIX_API_PORT="$port_wine" >/dev/null
-cmake --build "$win32" -j"$(nproc)" --target quorix quorix_driver >/dev/null
+cmake --build "$win32" -j"$(nproc)" --target quorix quorix_driver bare_fetch >/dev/null
 api=$PWD/$native/tools/stand_in_api/stand_in_api
+export WINEPREFIX=$PWD/$win32/e2e/wineprefix WINEDEBUG=-all
+pin=(taskset -c 1)
 
-"$api" --port "$port_core" >"$out/api.log" 2>&1 &
-server=$!
-trap 'kill $server 2>/dev/null || true' EXIT
-for _ in $(seq 50); do grep -q '^listening' "$out/api.log" && break; sleep 0.1; done
+# start_api [command prefix...]: the stand-in API on a free port.
+api_pid=''
+start_api() {
+  rm -f "$out/port"
+  "$@" "$api" --port 0 --port-file "$out/port" >"$out/api.log" 2>&1 &
+  api_pid=$!
+  for _ in $(seq 50); do [ -s "$out/port" ] && break; sleep 0.1; done
+  api_port=$(cat "$out/port")
+}
+# The run's pages as one curl URL pattern, fetched over one connection.
+pages_url() {
+  echo "http://127.0.0.1:$api_port/method/groups.getMembers?group_id=$members&offset=[0-$(( members / 1000 * 1000 )):1000]&count=1000&fields=sex"
+}
+stop_api() { kill "$api_pid" 2>/dev/null || true; wait "$api_pid" 2>/dev/null || true; }
+trap stop_api EXIT
 
 measure() { /usr/bin/time -f "%e %U %S %M" -o "$out/time-$1" "${@:2}"; }
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+ratio() { echo "scale=2; $1 / $2" | bc; }
 
+# timed_quorix <program> <name> [command prefix...]: a run from the click to
+# its last line; writes "run_wall_s <s> cpu_s <s> peak_kb <KiB>" to <name>.txt.
+timed_quorix() {
+  wineserver -k 2>/dev/null || true
+  "${@:3}" tests/e2e/run.sh --build "$win32" --driver "$PWD/$win32/tests/e2e/quorix_driver.exe" \
+    --program "$1" --api "$api" --port "$port_wine" --name "$2" --arg "club$members" timed_run \
+    >"$out/$2.txt" 2>"$out/$2.log" || { cat "$out/$2.log" >&2; exit 1; }
+  sed -i 's/\r//' "$out/$2.txt"
+}
+
+start_api
 echo "(a) core natively"
-measure a "$native/bench/run/core_run" "$port_core" "club$members" "$out/a.csv" >"$out/a.txt"
+measure a "$native/bench/run/core_run" "$api_port" "club$members" "$out/a.csv" >"$out/a.txt"
 echo "(b) quorix.exe under Wine"
-tests/e2e/run.sh --build "$win32" --driver "$PWD/$win32/tests/e2e/quorix_driver.exe" \
-  --program "$PWD/$win32/window/quorix.exe" --api "$api" --port "$port_wine" \
-  --name bench --arg "club$members" timed_run >"$out/b.txt" 2>"$out/b.log" || { cat "$out/b.log"; exit 1; }
-cp "$win32/e2e/work/bench/result.csv" "$out/b.csv"
+timed_quorix "$PWD/$win32/window/quorix.exe" b
+cp "$win32/e2e/work/b/result.csv" "$out/b.csv"
 echo "(c) curl | jq"
-url="http://127.0.0.1:$port_core/method/groups.getMembers?group_id=$members&offset=[0-$(( members / 1000 * 1000 )):1000]&count=1000&fields=sex"
-measure c bash -c "curl -s '$url' | jq -r '.response.users[] | \"\(.uid);\(.first_name);\(.last_name);\"' >'$out/c.csv'"
+measure c bash -c "curl -s '$(pages_url)' | jq -r '.response.users[] | \"\(.uid);\(.first_name);\(.last_name);\"' >'$out/c.csv'"
+stop_api
 
-read -r a_wall a_user a_sys a_peak <"$out/time-a"
-read -r _ b_wall _ b_cpu _ b_peak < <(tr -d "\r" <"$out/b.txt")
+read -r _ a_user a_sys a_peak <"$out/time-a"
+read -r _ b_wall _ b_cpu _ b_peak <"$out/b.txt"
 read -r c_wall c_user c_sys c_peak <"$out/time-c"
 a_run=$(awk '{print $4}' "$out/a.txt")
 file_kb=$(( $(stat -c %s "$out/a.csv") / 1024 ))
 
-printf '\n%-28s %10s %10s %12s %10s\n' "" "wall s" "CPU s" "peak KiB" "members"
+echo "pinned rounds:"
+: >"$out/pinned"
+for _ in $(seq "$rounds"); do
+  wineserver -k 2>/dev/null || true
+  start_api "${pin[@]}"
+  floor=$("${pin[@]}" env LC_ALL=ru_RU.CP1251 wine "$win32/bench/bare_fetch/bare_fetch.exe" "$api_port" "$members" |
+    tr -d '\r' | awk '{print $6}')
+  "${pin[@]}" "$native/bench/run/core_run" "$api_port" "club$members" "$out/pinned.csv" >"$out/core.txt"
+  start=$(date +%s%N)
+  "${pin[@]}" curl -s "$(pages_url)" -o /dev/null
+  curl_wall=$(echo "scale=3; $(( $(date +%s%N) - start )) / 1000000000" | bc)
+  stop_api
+  line="floor $floor core $(awk '{print $4}' "$out/core.txt") curl $curl_wall"
+  for program in "$PWD/$win32/window/quorix.exe" "${others[@]}"; do
+    timed_quorix "$program" pinned "${pin[@]}"
+    line+=" quorix $(awk '{print $2}' "$out/pinned.txt")"
+  done
+  echo "$line" | tee -a "$out/pinned"
+done
+wineserver -k 2>/dev/null || true
+
+column_median() { awk -v n="$1" '{ print $n }' "$out/pinned" | median; }
+p_floor=$(column_median 2)
+p_core=$(column_median 4)
+p_curl=$(column_median 6)
+p_quorix=$(column_median 8)
+
+printf '\n%-28s %10s %10s %12s %10s\n' "unpinned" "wall s" "CPU s" "peak KiB" "members"
 printf '%-28s %10.2f %10.2f %12d %10d\n' "(a) core, headless" "$a_run" "$(echo "$a_user + $a_sys" | bc)" "$a_peak" "$(wc -l <"$out/a.csv")"
 printf '%-28s %10.2f %10.2f %12d %10d\n' "(b) quorix.exe under Wine" "$b_wall" "$b_cpu" "$b_peak" "$(wc -l <"$out/b.csv")"
 printf '%-28s %10.2f %10.2f %12d %10d\n' "(c) curl | jq" "$c_wall" "$(echo "$c_user + $c_sys" | bc)" "$c_peak" "$(wc -l <"$out/c.csv")"
 echo
-echo "(b)/(a) wall: $(echo "scale=2; $b_wall / $a_run" | bc)   (a)/(c) wall: $(echo "scale=2; $a_run / $c_wall" | bc)"
-echo "(a) peak memory / result file: $(echo "scale=2; $a_peak / $file_kb" | bc)  (file $file_kb KiB)"
+echo "(b)/(a) wall: $(ratio "$b_wall" "$a_run")   (a)/(c) wall: $(ratio "$a_run" "$c_wall")"
+echo "(a) peak memory / result file: $(ratio "$a_peak" "$file_kb")  (file $file_kb KiB)"
+echo
+echo "pinned to one CPU, median of $rounds rounds (wall s):"
+echo "  quorix.exe $p_quorix   bare Winsock loop $p_floor   ratio $(ratio "$p_quorix" "$p_floor")"
+for i in "${!others[@]}"; do
+  p_other=$(column_median $(( 10 + 2 * i )))
+  echo "  ${others[$i]} $p_other   ratio $(ratio "$p_other" "$p_floor")   against quorix.exe $(ratio "$p_other" "$p_quorix")"
+done
+echo "  core $p_core   curl's bare fetch $p_curl   ratio $(ratio "$p_core" "$p_curl")"
 if cmp -s "$out/a.csv" "$out/b.csv" && "$api" --expect "$members" | cmp -s - "$out/a.csv"; then
   echo "(a) and (b) wrote identical files, equal to what the server served"
 else

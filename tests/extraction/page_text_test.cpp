@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "extraction/utf8_decoder.h"
+#include "platform/ansi_code_page.h"
+
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -196,11 +199,30 @@ INSTANTIATE_TEST_SUITE_P(
         // Windows may give one "?" per surrogate, so the pair shows as "??".
         FaultCase{"Emoji", page_with_second_member("A\xF0\x9F\x98\x80" "B"), "2;A??B;Z;"},
         FaultCase{"StrayContinuation", page_with_second_member("A\x80" "B"), "2;A?B;Z;"},
+        FaultCase{"ContinuationRun", page_with_second_member("A\x80\xBF\x80" "B"), "2;A?B;Z;"},
         FaultCase{"OverlongSlash", page_with_second_member("A\xC0\xAF" "B"), "2;A?B;Z;"},
         FaultCase{"EncodedSurrogate", page_with_second_member("A\xED\xA0\x80" "B"), "2;A?B;Z;"},
         FaultCase{"CutBeforeQuote", page_with_second_member("A\xD0"), "2;A?;Z;"},
         FaultCase{"ZeroByte", page_with_second_member("A"s + '\0' + "B"), "2;A?B;Z;"}),
     [](const testing::TestParamInfo<FaultCase>& case_info) { return std::string(case_info.param.name); });
+
+// The one-pass conversion gives the bytes of the UTF-16 way, whatever the
+// code page (under Wine, the system's own conversion).
+class ConvertAnswerAsByUtf16 : public testing::TestWithParam<std::string> {};
+
+TEST_P(ConvertAnswerAsByUtf16, SameBytes) {
+  EXPECT_EQ(convert_answer(GetParam()), to_ansi(decode_utf8(GetParam())));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ConvertAnswerAsByUtf16,
+    testing::Values("plain ASCII text longer than one block of eight bytes",
+                    "\xD0\x90\xD0\xBD\xD0\xBD\xD0\xB0 \xD0\x81\xD1\x91 \xD2\x90",
+                    "\xC3\xA9\xC3\x87\xC5\xA1\xC3\x9F\xC2\xA0\xC2\xAB\xC2\xBB",
+                    "\xE2\x82\xAC\xE2\x80\xA6\xE2\x84\x96\xE2\x80\x94\xE4\xB8\xAD\xEF\xBF\xBD\xEF\xBB\xBF",
+                    "a\xF0\x9F\x98\x80z\xF4\x8F\xBF\xBF", "\xF0\x9F\x98\x80\xF0\x9F\x98\x80",
+                    "1234567\xD0\x90" "12345678\xD0", "a\x80\xBF\x80z\xC0\xAF\xED\xA0\x80\xFF\xF5",
+                    "zero\0byte\0\0in ascii"s));
 
 TEST(ConvertAnswer, SequenceCutAtTheEndKeepsThePage) {
   const auto page_text = convert_answer(page_with_second_member("A") + "\xD0");

@@ -1,11 +1,14 @@
 // Any answer converts, and its page text never holds a zero byte; text of
-// bytes 1 to 127 comes through unchanged.
+// bytes 1 to 127 comes through unchanged; and the one-pass conversion gives
+// exactly the bytes of decoding to UTF-16 and converting that.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
 #include "extraction/page_text.h"
+#include "extraction/utf8_decoder.h"
+#include "platform/ansi_code_page.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view answer(reinterpret_cast<const char*>(data), size);
@@ -14,5 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (page_text.size() > answer.size()) std::abort();
   const bool ascii = std::all_of(answer.begin(), answer.end(), [](char c) { const auto byte = static_cast<unsigned char>(c); return byte > 0 && byte < 0x80; });
   if (ascii && page_text != answer) std::abort();
+  if (page_text != quorix::to_ansi(quorix::decode_utf8(answer))) std::abort();
   return 0;
 }

@@ -45,5 +45,21 @@ TEST(AnsiCodePage, EveryByteSurvivesTheRoundTrip) {
   EXPECT_EQ(to_ansi(wide), all);
 }
 
+// Holds under any code page: the table is there exactly when every unit
+// converts to one byte, and then gives that byte.
+TEST(SingleByteTable, GivesWhatToAnsiGivesEachUnit) {
+  const SingleByteTable* table = single_byte_table();
+  bool one_byte_each = true;
+  for (unsigned unit = 1; unit <= 0xFFFF; ++unit) {
+    if (unit >= 0xD800 && unit <= 0xDFFF) continue;
+    const std::string bytes = to_ansi(std::u16string(1, static_cast<char16_t>(unit)));
+    one_byte_each = one_byte_each && bytes.size() == 1;
+    if (table && bytes.size() == 1) {
+      ASSERT_EQ((*table)[unit], bytes[0]) << "unit " << std::hex << unit;
+    }
+  }
+  EXPECT_EQ(table != nullptr, one_byte_each);
+}
+
 }  // namespace
 }  // namespace quorix

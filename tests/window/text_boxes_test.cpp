@@ -57,15 +57,25 @@ class ResultListCount : public ::testing::TestWithParam<CountCase> {};
 
 TEST_P(ResultListCount, CountsTheLinesAppendedSinceTheLastClear) {
   quorix::LineList list(Bounds{216, 280, 297, 465}, false);
-  list.append_line("left over from before;");
+  list.append_lines("left over from before;\r\n");
   list.clear();
   std::string expected_text;
   for (const auto& line : GetParam().lines) {
-    list.append_line(line);
+    list.append_lines(line + "\r\n");
     expected_text += line + "\r\n";
   }
   EXPECT_EQ(list.line_count(), GetParam().count) << GetParam().what;
   EXPECT_EQ(list.text(), expected_text);
+}
+
+TEST_P(ResultListCount, CountsTheLinesOfOneBlock) {
+  quorix::LineList list(Bounds{216, 280, 297, 465}, false);
+  list.append_lines("before;\r\n");
+  std::string block;
+  for (const auto& line : GetParam().lines) block += line + "\r\n";
+  list.append_lines(block);
+  EXPECT_EQ(list.line_count(), 1 + GetParam().count) << GetParam().what;
+  EXPECT_EQ(list.text(), "before;\r\n" + block);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, ResultListCount,
@@ -74,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(Lists, ResultListCount,
                                                      {std::string(5000, 'x') + ";", "2;" + std::string(70000, 'y')},
                                                      2},
                                            CountCase{"empty lines count", {"", "", ""}, 3},
-                                           CountCase{"a CR LF inside a line makes two", {"a\r\nb"}, 2}));
+                                           CountCase{"a CR LF inside a line makes two", {"a\r\nb"}, 2},
+                                           CountCase{"a lone CR or LF makes none", {"\na\r", "\r", "\n"}, 3}));
 
 TEST(ResponseBuffer, GivesBackEveryByteAsSet) {
   quorix::testing::FormFixture window;

@@ -22,7 +22,14 @@ INSTANTIATE_TEST_SUITE_P(Texts, Utf16Conversion,
                                            Utf8Case{"a\xFF" "b", u"a\uFFFDb"},
                                            Utf8Case{"\xD0", u"\uFFFD"},
                                            Utf8Case{"\xC0\xAF", u"\uFFFD"},
-                                           Utf8Case{"\xED\xA0\x80", u"\uFFFD"}));
+                                           Utf8Case{"\xED\xA0\x80", u"\uFFFD"},
+                                           // One fault, however many bytes it spans, as in the page text.
+                                           Utf8Case{"a\x80\xBF\x80z", u"a\uFFFDz"},
+                                           Utf8Case{"\xF0\x80\x80z", u"\uFFFDz"}));
+
+TEST(Utf16Conversion, ZeroByteIsAFault) {
+  EXPECT_EQ(quorix::utf16_from_utf8(std::string_view("a\0b", 3)), u"a\uFFFDb");
+}
 
 TEST(Utf16Conversion, RoundTripsValidText) {
   const std::string text = "Вставьте  URL или ID группы: \xF0\x9F\x98\x80 €";

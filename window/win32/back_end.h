@@ -10,6 +10,7 @@
 
 #include "window/back_end.h"
 #include "window/click_tracker.h"
+#include "window/throttle.h"
 
 namespace quorix {
 
@@ -48,6 +49,7 @@ class Win32BackEnd final : public BackEnd {
                     const Control& control);
 
   // The event loop (event_loop.cpp).
+  void handle_waiting_messages();
   void dispatch(MSG& message);
   bool move_focus_on_tab(const MSG& message);
   enum class LogLines { when_due, now };
@@ -89,6 +91,7 @@ class Win32BackEnd final : public BackEnd {
   HWND label_ = nullptr;
   std::unique_ptr<ChildPeer> label_peer_;
   HWND focus_when_deactivated_ = nullptr;
+  Throttle event_processing_{std::chrono::milliseconds(10)};
   int handler_depth_ = 0;
   bool terminating_ = false;
   bool releasing_capture_ = false;

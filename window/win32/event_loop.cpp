@@ -3,6 +3,7 @@
 // handler's end.
 #include "window/win32/back_end.h"
 #include "window/win32/text_box_peers.h"
+#include "window/win32/tick_count.h"
 
 namespace quorix {
 
@@ -20,7 +21,15 @@ int Win32BackEnd::run() {
   return static_cast<int>(message.wParam);
 }
 
+// A run asks before every page; events wait at most 10 ms of the run's work,
+// which no person notices.
 void Win32BackEnd::process_pending_events() {
+  if (!event_processing_.due(tick_count())) return;
+  handle_waiting_messages();
+  event_processing_.happened(tick_count());
+}
+
+void Win32BackEnd::handle_waiting_messages() {
   show_log_lines(LogLines::when_due);
   MSG message{};
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -40,7 +49,7 @@ void Win32BackEnd::wait(std::chrono::milliseconds duration, bool process_events)
   }
   const auto deadline = now() + duration;
   for (;;) {
-    process_pending_events();
+    handle_waiting_messages();
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now());
     if (left.count() <= 0) return;
     // Wakes at once for input or a repaint, so the window answers during the wait.

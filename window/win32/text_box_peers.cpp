@@ -1,4 +1,5 @@
 #include "window/win32/text_box_peers.h"
+#include "window/win32/tick_count.h"
 
 #include <commctrl.h>
 
@@ -44,11 +45,11 @@ void LogPanelPeer::scroll_one_line() {
 void LogPanelPeer::native_text_changed() { memo_.take_user_text(window_text(window())); }
 
 void LogPanelPeer::flush_if_due() {
-  if (GetTickCount64() - last_flush_ >= log_refresh_ms) flush();
+  if (refresh_.due(tick_count())) flush();
 }
 
 void LogPanelPeer::flush() {
-  last_flush_ = GetTickCount64();
+  refresh_.happened(tick_count());
   if (pending_.empty()) return;
   {
     const OwnChange change(*this);

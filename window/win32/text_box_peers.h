@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "window/controls.h"
+#include "window/throttle.h"
 
 namespace quorix {
 
@@ -57,9 +58,9 @@ class EditPeer final : public ChildPeer {
 
 // A word-wrapped box takes milliseconds per appended line on some systems,
 // more than a page of the run costs; a thousand pages a second cannot be
-// watched anyway. So lines reach the native box at most every
-// log_refresh_ms while a run appends them, and at once before anything
-// else may look: the next paint, the user's input, a message, the handler's end.
+// watched anyway. So lines reach the native box at most every 200 ms while
+// a run appends them, and at once before anything else may look: the next
+// paint, the user's input, a message, the handler's end.
 class LogPanelPeer final : public ChildPeer {
  public:
   LogPanelPeer(HWND form, HWND window, Memo& memo) : ChildPeer(form, window, memo), memo_(memo) {}
@@ -72,11 +73,10 @@ class LogPanelPeer final : public ChildPeer {
   void flush();
 
  private:
-  static constexpr ULONGLONG log_refresh_ms = 50;
   Memo& memo_;
   std::u16string pending_;
   int pending_scrolls_ = 0;
-  ULONGLONG last_flush_ = 0;
+  Throttle refresh_{std::chrono::milliseconds(200)};
 };
 
 // Filling a word-wrapped box with a whole page costs seconds under some
