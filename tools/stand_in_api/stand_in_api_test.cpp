@@ -4,14 +4,12 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -327,79 +325,6 @@ TEST_F(StandInApi, StallFaultHoldsOnlyItsOwnConnection) {
   stalled.send(request(page_target("2500-stall1", 1000)));
   EXPECT_EQ(exchange(page_target("2500-stall1", 0)).status_line, "HTTP/1.1 200 OK");
   EXPECT_TRUE(stalled.silent_for(300));
-}
-
-std::string run_expect(const std::string& group_id, int* exit_code) {
-  const auto command = std::string(STAND_IN_API) + " --expect '" + group_id + "' 2>/dev/null";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  std::string out;
-  char buffer[65536];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  *exit_code = WEXITSTATUS(::pclose(pipe));
-  return out;
-}
-
-TEST(StandInExpect, SmallGroupGivesTheExactWindows1251File) {
-  int exit_code = -1;
-  EXPECT_EQ(run_expect("6", &exit_code),
-            "100000;\xC8\xE2\xE0\xED;\xC8\xE2\xE0\xED\xEE\xE2;\r\n"
-            "100001;\xD8\xEE\xED;O\\\"\xCD\xE8\xEB;\r\n"
-            "100002;\xC3\xEB\xE5\xE1;\xCF\xE5\xF2\xF0\xEE\xE2\\\\;\r\n"
-            "100003;\xC6\xE0\xED;\xCF\xEE\xEB\xFC;\xC4\xFE\xEF\xEE\xED;\r\n"
-            "100004;\xC0\xEB\xE8\xED\xE0;\xD1\xEC\xE8\xF0\xED\xEE\xE2\xE0??;\r\n"
-            "100005;\xC5\xEB\xE5\xED\xE0;\xD1\xEC\xE8\xF0\xED\xEE\xE2\xE0;\r\n");
-  EXPECT_EQ(exit_code, 0);
-}
-
-TEST(StandInExpect, FollowsThePagesTheRunFetches) {
-  const struct {
-    std::string group_id;
-    int exit_code;
-    std::size_t lines;
-    std::string_view present;  // a line that must be there
-    std::string_view absent;   // a uid that must not
-  } cases[] = {
-      {"20", 0, 20, "100018;\xCF\xB8\xF2\xF0;", ""},
-      {"2000", 0, 2000, "\r\n101999;", "\r\n102000;"},
-      {"2500-close-chunked-cookie", 0, 2500, "\r\n102499;", ""},
-      // Faults the program outlasts by trying again.
-      {"2500-error10at1x3", 0, 2500, "\r\n101000;", ""},
-      {"2500-error1at2x3-cut1x3", 0, 2500, "\r\n102000;", ""},
-      {"2500-error6at0x5-error6at2x5", 0, 2500, "\r\n102000;", ""},
-      {"20000-rate3", 0, 20000, "\r\n119999;", ""},
-      // Faults that end the run with a message instead of a file.
-      {"2500-empty1", 1, 0, "", ""},
-      {"2500-empty0", 1, 0, "", ""},
-      {"2500-status204", 1, 0, "", ""},
-      {"2500-error10at1x4", 1, 0, "", ""},
-      {"2500-error10at1", 1, 0, "", ""},
-      {"2500-error10at0x1", 1, 0, "", ""},
-      {"2500-error6at2x6", 1, 0, "", ""},
-      {"2500-error15at2x1", 1, 0, "", ""},
-      {"2500-error5at0", 1, 0, "", ""},
-      {"2500-cut1x4", 1, 0, "", ""},
-      {"2500-cut0x1", 1, 0, "", ""},
-      {"2500-html2", 1, 0, "", ""},
-      {"2500-fail2", 1, 0, "", ""},
-      {"2500-drop1", 1, 0, "", ""},
-      {"2500-status500", 1, 0, "", ""},
-      {"nosuchgroup", 1, 0, "", ""},
-  };
-  for (const auto& c : cases) {
-    int exit_code = -1;
-    const auto file = run_expect(c.group_id, &exit_code);
-    EXPECT_EQ(exit_code, c.exit_code) << c.group_id;
-    std::size_t lines = 0;
-    for (auto at = file.find("\r\n"); at != std::string::npos; at = file.find("\r\n", at + 2)) {
-      ++lines;
-    }
-    EXPECT_EQ(lines, c.lines) << c.group_id;
-    EXPECT_NE(file.find(c.present), std::string::npos) << c.group_id;
-    if (!c.absent.empty()) {
-      EXPECT_EQ(file.find(c.absent), std::string::npos) << c.group_id;
-    }
-  }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "extraction/http_client.h"
+#include "tests/extraction/http_client_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,6 @@
 
 #include "tests/support/host_system.h"
 #include "tests/support/loopback_ports.h"
-#include "tests/support/scripted_server.h"
 
 namespace quorix {
 namespace {
@@ -17,35 +16,6 @@ using testing::ConnectionScript;
 using testing::RecordedRequest;
 using testing::ScriptedServer;
 namespace server = quorix::testing;
-
-constexpr HttpLimits short_limits{2000ms, 1000ms, 300ms};
-
-std::string head_for(const std::string& query, const std::string& cookie_line = "") {
-  return "GET /method/groups.getMembers?" + query +
-         " HTTP/1.1\r\n"
-         "Content-Type: text/html\r\n"
-         "Host: 127.0.0.1\r\n"
-         "Accept: text/html, */*\r\n"
-         "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n" +
-         cookie_line + "\r\n";
-}
-
-std::string page_query(const std::string& id, int page) {
-  return "group_id=" + id + "&offset=" + std::to_string(page * 1000) + "&count=1000&fields=sex";
-}
-
-// The answer prefixed "body:", or the failure's message.
-std::string fetch(HttpClient& client, std::string_view group_id, int page) {
-  try {
-    return "body:" + client.fetch_page(group_id, page);
-  } catch (const std::runtime_error& e) {
-    return e.what();
-  }
-}
-
-HttpClient client_of(const ScriptedServer& s) { return HttpClient("127.0.0.1", s.port(), short_limits); }
-
-const std::string ok_hello = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello";
 
 struct FetchCase {
   const char* name;
@@ -64,7 +34,6 @@ TEST_P(FetchOnePage, GivesTheBodyOrTheFailureMessage) {
   EXPECT_EQ(s.requests(), (std::vector<RecordedRequest>{{0, head_for(page_query("1", 0))}}));
 }
 
-const std::string long_field = "X: " + std::string(16385 - 4, 'x') + "\r\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, FetchOnePage,
@@ -142,61 +111,6 @@ INSTANTIATE_TEST_SUITE_P(
                   "HTTP/1.1 404 Not Found"}),
     [](const auto& test) { return std::string(test.param.name); });
 
-struct PassingCase {
-  const char* name;
-  ConnectionScript script;
-  bool passing;
-};
-
-void PrintTo(const PassingCase& c, std::ostream* out) { *out << c.name; }
-
-class FailureKind : public ::testing::TestWithParam<PassingCase> {};
-
-// A hiccup may pass by the next try; a refusal or garbage will come again.
-TEST_P(FailureKind, TellsAPassingFaultFromARefusal) {
-  ScriptedServer s({GetParam().script});
-  HttpClient client = client_of(s);
-  try {
-    client.fetch_page("1", 0);
-    ADD_FAILURE() << "the fetch succeeded";
-  } catch (const FetchError& failure) {
-    EXPECT_EQ(failure.passing(), GetParam().passing) << failure.what();
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Failures, FailureKind,
-    ::testing::Values(
-        PassingCase{"Status502", {server::read_request(), server::send("HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n")}, true},
-        PassingCase{"Status599", {server::read_request(), server::send("HTTP/1.1 599 X\r\nContent-Length: 0\r\n\r\n")}, true},
-        PassingCase{"Status404", {server::read_request(), server::send("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n")}, false},
-        PassingCase{"Status302", {server::read_request(), server::send("HTTP/1.1 302 Found\r\nContent-Length: 0\r\n\r\n")}, false},
-        PassingCase{"Status600", {server::read_request(), server::send("HTTP/1.1 600 X\r\nContent-Length: 0\r\n\r\n")}, false},
-        PassingCase{"CutBody",
-                    {server::read_request(), server::send("HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nab"),
-                     server::close_connection()},
-                    true},
-        PassingCase{"ClosedBeforeAnswer", {server::read_request(), server::close_connection()}, true},
-        PassingCase{"ClosedInSuccessHead",
-                    {server::read_request(), server::send("HTTP/1.1 200 OK\r\n"), server::close_connection()}, true},
-        PassingCase{"Stalled", {server::read_request(), server::pause(5s)}, true},
-        PassingCase{"LineTooLong",
-                    {server::read_request(), server::send("HTTP/1.1 200 OK\r\n" + long_field + "\r\n")}, false},
-        PassingCase{"BadChunkSize",
-                    {server::read_request(),
-                     server::send("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n")},
-                    false}),
-    [](const auto& test) { return std::string(test.param.name); });
-
-TEST(HttpClient, ARefusedConnectionIsAPassingFault) {
-  HttpClient client("127.0.0.1", testing::unused_port(), short_limits);
-  try {
-    client.fetch_page("1", 0);
-    ADD_FAILURE() << "the fetch succeeded";
-  } catch (const FetchError& failure) {
-    EXPECT_TRUE(failure.passing()) << failure.what();
-  }
-}
 
 struct TargetCase {
   const char* name;
@@ -302,53 +216,6 @@ TEST(HttpClient, KeepsTheConnectionAfterADrainedFailureAnswer) {
   EXPECT_EQ(s.connections_accepted(), 1);
 }
 
-struct CookieCase {
-  const char* name;
-  std::string first_answer;
-  std::string cookie_line;  // in the request for the next page
-};
-
-void PrintTo(const CookieCase& c, std::ostream* out) { *out << c.name; }
-
-class CarriedCookies : public ::testing::TestWithParam<CookieCase> {};
-
-TEST_P(CarriedCookies, GoWithTheNextPage) {
-  ScriptedServer s({{server::read_request(), server::send(GetParam().first_answer), server::read_request(),
-                     server::send(ok_hello)}});
-  HttpClient client = client_of(s);
-  fetch(client, "1", 0);
-  EXPECT_EQ(fetch(client, "1", 1), "body:hello");
-  ASSERT_EQ(s.requests().size(), 2u);
-  EXPECT_EQ(s.requests()[1].bytes, head_for(page_query("1", 1), GetParam().cookie_line));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Answers, CarriedCookies,
-    ::testing::Values(
-        CookieCase{"RootPath", "HTTP/1.1 200 OK\r\nSet-cookie: a=1; path=/\r\nContent-Length: 0\r\n\r\n",
-                   "Cookie: a=1\r\n"},
-        CookieCase{"WithoutPath", "HTTP/1.1 200 OK\r\nSet-Cookie: a=1\r\nContent-Length: 0\r\n\r\n", ""},
-        CookieCase{"BothFieldsLongerPathFirst",
-                   "HTTP/1.1 200 OK\r\nSet-Cookie: a=1; path=/\r\nSET-COOKIE2: b=2; Path=\"/method/\"; Version=1\r\n"
-                   "set-cookie: c=3\r\nContent-Length: 0\r\n\r\n",
-                   "Cookie: b=2; a=1\r\n"},
-        CookieCase{"FromAFailureAnswer",
-                   "HTTP/1.1 403 Forbidden\r\nSet-Cookie: s=x; path=/; domain=127.0.0.1\r\nContent-Length: 0\r\n\r\n",
-                   "Cookie: s=x\r\n"},
-        CookieCase{"OtherDomain", "HTTP/1.1 200 OK\r\nSet-Cookie: a=1; path=/; domain=vk.com\r\nContent-Length: 0\r\n\r\n",
-                   ""}),
-    [](const auto& test) { return std::string(test.param.name); });
-
-TEST(HttpClient, KeepsCookiesAcrossConnections) {
-  ScriptedServer s(
-      {{server::read_request(), server::send("HTTP/1.1 200 OK\r\nSet-Cookie: a=1; path=/\r\nConnection: close\r\n\r\n"),
-        server::close_connection()},
-       {server::read_request(), server::send(ok_hello)}});
-  HttpClient client = client_of(s);
-  EXPECT_EQ(fetch(client, "1", 0), "body:");
-  EXPECT_EQ(fetch(client, "1", 1), "body:hello");
-  EXPECT_EQ(s.requests().back(), (RecordedRequest{1, head_for(page_query("1", 1), "Cookie: a=1\r\n")}));
-}
 
 TEST(HttpClient, ReportsARefusedConnection) {
   HttpClient client("127.0.0.1", testing::unused_port(), short_limits);

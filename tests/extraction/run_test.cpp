@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/run/run_fixture.h"
+#include "tests/extraction/run_fixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/http/piece_source.h"
+#include "tests/extraction/piece_source.h"
 
 namespace quorix {
 namespace {
