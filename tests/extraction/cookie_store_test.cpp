@@ -97,7 +97,13 @@ TEST(CookieStore, DropsACookieOnceItsTimeHasPassed) {
 
 TEST(CookieStore, StaysBoundedWhateverTheServerSets) {
   CookieStore store;
-  for (int i = 0; i < 1000; ++i) store.take("c" + std::to_string(i) + "=1; path=/", host, now);
+  for (int i = 0; i < 1000; ++i) {
+    // Built by appends: "c" + ... makes GCC 12 warn of an overlap that cannot happen.
+    std::string cookie = std::to_string(i);
+    cookie.insert(0, 1, 'c');
+    cookie += "=1; path=/";
+    store.take(cookie, host, now);
+  }
   EXPECT_LT(store.size(), 1000u);
   EXPECT_NE(store.cookie_list(host, "/method/", now).find("c999=1"), std::string::npos);
 }
