@@ -4,7 +4,6 @@
 // plain byte loops, and a search through std::string_view calls them once
 // per candidate. Inline, so that a search for a constant needle compiles to
 // code for that needle.
-#include <bit>
 #include <cstddef>
 #include <string_view>
 
@@ -13,11 +12,6 @@
 namespace quorix {
 
 namespace byte_search {
-
-static_assert(std::endian::native == std::endian::little, "the first byte in memory is the lowest");
-
-// The offset of the byte whose high bit is the lowest one set.
-inline std::size_t first_marked(words::Word marks) { return static_cast<std::size_t>(std::countr_zero(marks)) / 8; }
 
 inline bool matches_at(const char* at, std::string_view needle) {
   for (std::size_t k = 0; k < needle.size(); ++k)
@@ -35,7 +29,7 @@ inline std::size_t find_byte(std::string_view text, char byte, std::size_t from)
   std::size_t i = from;
   for (; size >= words::size && i <= size - words::size; i += words::size) {
     if (const words::Word marks = words::zero_bytes(words::load(bytes + i) ^ pattern))
-      return i + byte_search::first_marked(marks);
+      return i + words::first_marked(marks);
   }
   for (; i < size; ++i)
     if (bytes[i] == byte) return i;
@@ -61,7 +55,7 @@ inline std::size_t find_text(std::string_view text, std::string_view needle, std
     words::Word marks = words::zero_bytes(words::load(bytes + i) ^ first) &
                         words::zero_bytes(words::load(bytes + i + length - 1) ^ last);
     for (; marks != 0; marks &= marks - 1) {
-      const std::size_t at = i + byte_search::first_marked(marks);
+      const std::size_t at = i + words::first_marked(marks);
       if (byte_search::matches_at(bytes + at, needle)) return at;
     }
   }

@@ -29,10 +29,15 @@ void decode_utf8_into(std::string_view text, Out& out) {
   const std::size_t size = text.size();
   std::size_t i = 0;
   while (i < size) {
-    // Most of a page is ASCII: take a word at a time while no byte is zero
-    // or above 0x7F.
+    // Most of a page is ASCII: a word at a time up to the first byte that
+    // is zero or above 0x7F.
     const std::size_t run = i;
-    while (size - i >= words::size && !words::has_zero_or_high_byte(words::load(bytes + i))) i += words::size;
+    for (; size - i >= words::size; i += words::size) {
+      if (const words::Word stops = words::zero_or_high_bytes(words::load(bytes + i))) {
+        i += words::first_marked(stops);
+        break;
+      }
+    }
     while (i < size && bytes[i] != 0 && bytes[i] < 0x80) ++i;
     if (i > run) out.ascii(bytes + run, i - run);
     // The names are mostly two-byte (Cyrillic) sequences: those go without a call.

@@ -1,6 +1,7 @@
 #pragma once
 // Looking at text a machine word at a time (four or eight bytes): the tests
 // on every byte of a word at once that the searches and the decoder use.
+#include <bit>
 #include <cstddef>
 #include <cstring>
 
@@ -34,7 +35,12 @@ inline Word broadcast(unsigned char byte) { return ones * byte; }
 // crosses from one byte to the next.
 inline Word zero_bytes(Word word) { return ~(((word & low_bits) + low_bits) | word) & high_bits; }
 
-// True when some byte of `word` is zero or above 0x7F.
-inline bool has_zero_or_high_byte(Word word) { return ((word - ones) | word) & high_bits; }
+// The high bit of each byte of `word` that is zero or above 0x7F: the bytes
+// that end a run of ASCII characters.
+inline Word zero_or_high_bytes(Word word) { return zero_bytes(word) | (word & high_bits); }
+
+// The offset of the byte whose high bit is the lowest one set.
+static_assert(std::endian::native == std::endian::little, "the first byte in memory is the lowest");
+inline std::size_t first_marked(Word marks) { return static_cast<std::size_t>(std::countr_zero(marks)) / 8; }
 
 }  // namespace quorix::words
