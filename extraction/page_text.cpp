@@ -5,6 +5,7 @@
 #include "extraction/byte_search.h"
 #include "extraction/integer_conversion.h"
 #include "extraction/utf8_decoder.h"
+#include "extraction/words.h"
 #include "platform/ansi_code_page.h"
 
 namespace quorix {
@@ -60,7 +61,7 @@ class SingleByteOut {
  public:
   SingleByteOut(char* bytes, const SingleByteTable& table) : bytes_(bytes), table_(table) {}
   void ascii(const unsigned char* run, std::size_t count) {
-    std::memcpy(bytes_, run, count);
+    words::copy_short(bytes_, reinterpret_cast<const char*>(run), count);
     bytes_ += count;
   }
   void code_point(char32_t c) {
@@ -156,10 +157,16 @@ bool MemberScanner::next(MemberFields& out) {
   return true;
 }
 
+// The fields are short: copied a word at a time, the line costs one call
+// where six appends cost six.
 void append_member_line(std::string& out, const MemberFields& fields) {
-  out.append(fields.uid).append(1, ';');
-  out.append(fields.first_name).append(1, ';');
-  out.append(fields.last_name).append(1, ';');
+  const std::size_t at = out.size();
+  out.append(fields.uid.size() + fields.first_name.size() + fields.last_name.size() + 3, ';');
+  char* line = out.data() + at;
+  for (const std::string_view field : {fields.uid, fields.first_name, fields.last_name}) {
+    words::copy_short(line, field.data(), field.size());
+    line += field.size() + 1;
+  }
 }
 
 }  // namespace quorix

@@ -63,22 +63,18 @@ struct Utf16Out {
 
 }  // namespace
 
-char32_t next_code_point(std::string_view text, std::size_t& i) {
+Decoded decode_at(std::string_view text, std::size_t at) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t size = text.size();
-  const unsigned char lead = bytes[i];
-  if (lead != 0 && lead < 0x80) {
-    ++i;
-    return lead;
-  }
-  const Sequence sequence = read_sequence(bytes + i, size - i);
+  const unsigned char lead = bytes[at];
+  if (lead != 0 && lead < 0x80) return {lead, at + 1};
+  const Sequence sequence = read_sequence(bytes + at, size - at);
   if (sequence.length == 0) {
-    ++i;
-    while (i < size && !can_start_sequence(bytes[i])) ++i;
-    return replacement;
+    std::size_t next = at + 1;
+    while (next < size && !can_start_sequence(bytes[next])) ++next;
+    return {replacement, next};
   }
-  i += sequence.length;
-  return sequence.code_point;
+  return {sequence.code_point, at + sequence.length};
 }
 
 std::u16string decode_utf8(std::string_view text) {

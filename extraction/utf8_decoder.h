@@ -4,16 +4,21 @@
 // overlong or surrogate-encoding sequence, and each zero byte, becomes one
 // U+FFFD; decoding goes on at the next byte that can start a sequence, so no
 // text around a fault is lost.
-#include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 
+#include "extraction/words.h"
+
 namespace quorix {
 
-// The code point of the sequence at text[i], or U+FFFD for a fault; moves i
-// past the sequence, or past the fault up to the next byte that can start one.
-char32_t next_code_point(std::string_view text, std::size_t& i);
+struct Decoded {
+  char32_t code_point;
+  std::size_t next;  // where the next sequence starts
+};
+
+// The code point of the sequence at text[at], or U+FFFD for a fault, which
+// reaches up to the next byte that can start a sequence.
+Decoded decode_at(std::string_view text, std::size_t at);
 
 // Decodes `text` in one pass: each run of ASCII bytes (the zero byte is a
 // fault) goes to out.ascii(bytes, count), every other character to
@@ -24,26 +29,27 @@ void decode_utf8_into(std::string_view text, Out& out) {
   const std::size_t size = text.size();
   std::size_t i = 0;
   while (i < size) {
-    // Most of a page is ASCII: take eight bytes at a time while none is a
-    // zero byte or above 0x7F.
+    // Most of a page is ASCII: a word at a time up to the first byte that
+    // is zero or above 0x7F.
     const std::size_t run = i;
-    while (size - i >= 8) {
-      std::uint64_t block;
-      std::memcpy(&block, bytes + i, 8);
-      const std::uint64_t zero_bytes = (block - 0x0101010101010101u) & ~block;
-      if (((block | zero_bytes) & 0x8080808080808080u) != 0) break;
-      i += 8;
+    for (; size - i >= words::size; i += words::size) {
+      if (const words::Word stops = words::zero_or_high_bytes(words::load(bytes + i))) {
+        i += words::first_marked(stops);
+        break;
+      }
     }
     while (i < size && bytes[i] != 0 && bytes[i] < 0x80) ++i;
     if (i > run) out.ascii(bytes + run, i - run);
-    if (i == size) break;
-    // The common two-byte (Cyrillic) sequence without a call.
-    const unsigned char lead = bytes[i];
-    if (lead >= 0xC2 && lead <= 0xDF && i + 1 < size && (bytes[i + 1] & 0xC0) == 0x80) {
-      out.code_point(static_cast<char32_t>(((lead & 0x1Fu) << 6) | (bytes[i + 1] & 0x3Fu)));
+    // The names are mostly two-byte (Cyrillic) sequences: those go without a call.
+    const std::size_t two_bytes = i;
+    while (i + 1 < size && bytes[i] >= 0xC2 && bytes[i] <= 0xDF && (bytes[i + 1] & 0xC0) == 0x80) {
+      out.code_point(static_cast<char32_t>(((bytes[i] & 0x1Fu) << 6) | (bytes[i + 1] & 0x3Fu)));
       i += 2;
-    } else {
-      out.code_point(next_code_point(text, i));
+    }
+    if (i == two_bytes && i < size) {
+      const Decoded decoded = decode_at(text, i);
+      out.code_point(decoded.code_point);
+      i = decoded.next;
     }
   }
 }

@@ -56,7 +56,7 @@ trap stop_api EXIT
 
 measure() { /usr/bin/time -f "%e %U %S %M" -o "$out/time-$1" "${@:2}"; }
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-ratio() { echo "scale=2; $1 / $2" | bc; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 # timed_quorix <program> <name> [command prefix...]: a run from the click to
 # its last line; writes "run_wall_s <s> cpu_s <s> peak_kb <KiB>" to <name>.txt.
@@ -94,7 +94,7 @@ for _ in $(seq "$rounds"); do
   "${pin[@]}" "$native/bench/run/core_run" "$api_port" "club$members" "$out/pinned.csv" >"$out/core.txt"
   start=$(date +%s%N)
   "${pin[@]}" curl -s "$(pages_url)" -o /dev/null
-  curl_wall=$(echo "scale=3; $(( $(date +%s%N) - start )) / 1000000000" | bc)
+  curl_wall=$(awk -v ns=$(( $(date +%s%N) - start )) 'BEGIN { printf "%.3f", ns / 1e9 }')
   stop_api
   line="floor $floor core $(awk '{print $4}' "$out/core.txt") curl $curl_wall"
   for program in "$PWD/$win32/window/quorix.exe" "${others[@]}"; do
