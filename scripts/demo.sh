@@ -26,8 +26,8 @@ if [ -z "${DISPLAY:-}" ]; then
   exit 0
 fi
 
-start_stand_in_api "$api" "$api_port" "$win32/demo-api.log"
-trap 'kill $stand_in_api_pid 2>/dev/null || true' EXIT
+start_stand_in_api "$api_port" "$win32/demo-api.log" "$api"
+trap stop_stand_in_api EXIT
 cat <<TEXT
 The stand-in API listens on 127.0.0.1:$api_port. In the window, try:
   https://vk.com/club2500     a group of 2500 members; click again to save the .csv

@@ -28,8 +28,8 @@ floor=$(echo "scale=3; $pages / 3" | bc)
 
 # The stand-in's limit counts over the whole server, so one server serves
 # both sides in turn; between runs its window of one second empties.
-start_stand_in_api "$api" "$bench_port" "$out/api.log"
-trap 'kill $stand_in_api_pid 2>/dev/null || true' EXIT
+start_stand_in_api "$bench_port" "$out/api.log" "$api"
+trap stop_stand_in_api EXIT
 
 median() { sort -n | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2}'; }
 lost() { echo $(( expected - $(wc -l <"$1") )); }

@@ -20,39 +20,32 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 scripts/install-deps.sh
+. scripts/builds.sh
+. scripts/stand_in_api.sh
 members=${1:-1000000}
 others=("${@:2}")
-native=build/bench-native
-win32=build/bench-win32
-port_wine=${QUORIX_TEST_API_PORT:-18092}  # built into quorix.exe
+native=$bench_native
+win32=$bench_win32
+port_wine=$bench_port  # built into quorix.exe
 rounds=5
 out=$PWD/build/bench-results
 mkdir -p "$out"
 
-cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$native" -j"$(nproc)" --target core_run stand_in_api >/dev/null
-cmake -S . -B "$win32" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release \
-  -DQUORIX_API_HOST=127.0.0.1 -DQUORIX_API_PORT="$port_wine" >/dev/null
-cmake --build "$win32" -j"$(nproc)" --target quorix quorix_driver bare_fetch >/dev/null
+configure_bench_native
+cmake --build "$native" -j"$jobs" --target core_run stand_in_api >/dev/null
+configure_bench_win32
+cmake --build "$win32" -j"$jobs" --target quorix quorix_driver bare_fetch >/dev/null
 api=$PWD/$native/tools/stand_in_api/stand_in_api
 export WINEPREFIX=$PWD/$win32/e2e/wineprefix WINEDEBUG=-all
 pin=(taskset -c 1)
 
 # start_api [command prefix...]: the stand-in API on a free port.
-api_pid=''
-start_api() {
-  rm -f "$out/port"
-  "$@" "$api" --port 0 --port-file "$out/port" >"$out/api.log" 2>&1 &
-  api_pid=$!
-  for _ in $(seq 50); do [ -s "$out/port" ] && break; sleep 0.1; done
-  api_port=$(cat "$out/port")
-}
+start_api() { start_stand_in_api 0 "$out/api.log" "$@" "$api"; }
 # The run's pages as one curl URL pattern, fetched over one connection.
 pages_url() {
-  echo "http://127.0.0.1:$api_port/method/groups.getMembers?group_id=$members&offset=[0-$(( members / 1000 * 1000 )):1000]&count=1000&fields=sex"
+  echo "http://127.0.0.1:$stand_in_api_port/method/groups.getMembers?group_id=$members&offset=[0-$(( members / 1000 * 1000 )):1000]&count=1000&fields=sex"
 }
-stop_api() { kill "$api_pid" 2>/dev/null || true; wait "$api_pid" 2>/dev/null || true; }
-trap stop_api EXIT
+trap stop_stand_in_api EXIT
 
 measure() { /usr/bin/time -f "%e %U %S %M" -o "$out/time-$1" "${@:2}"; }
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
@@ -70,13 +63,13 @@ timed_quorix() {
 
 start_api
 echo "(a) core natively"
-measure a "$native/bench/run/core_run" "$api_port" "club$members" "$out/a.csv" >"$out/a.txt"
+measure a "$native/bench/run/core_run" "$stand_in_api_port" "club$members" "$out/a.csv" >"$out/a.txt"
 echo "(b) quorix.exe under Wine"
 timed_quorix "$PWD/$win32/window/quorix.exe" b
 cp "$win32/e2e/work/b/result.csv" "$out/b.csv"
 echo "(c) curl | jq"
 measure c bash -c "curl -s '$(pages_url)' | jq -r '.response.users[] | \"\(.uid);\(.first_name);\(.last_name);\"' >'$out/c.csv'"
-stop_api
+stop_stand_in_api
 
 read -r _ a_user a_sys a_peak <"$out/time-a"
 read -r _ b_wall _ b_cpu _ b_peak <"$out/b.txt"
@@ -89,13 +82,13 @@ echo "pinned rounds:"
 for _ in $(seq "$rounds"); do
   wineserver -k 2>/dev/null || true
   start_api "${pin[@]}"
-  floor=$("${pin[@]}" env LC_ALL=ru_RU.CP1251 wine "$win32/bench/bare_fetch/bare_fetch.exe" "$api_port" "$members" |
+  floor=$("${pin[@]}" env LC_ALL=ru_RU.CP1251 wine "$win32/bench/bare_fetch/bare_fetch.exe" "$stand_in_api_port" "$members" |
     tr -d '\r' | awk '{print $6}')
-  "${pin[@]}" "$native/bench/run/core_run" "$api_port" "club$members" "$out/pinned.csv" >"$out/core.txt"
+  "${pin[@]}" "$native/bench/run/core_run" "$stand_in_api_port" "club$members" "$out/pinned.csv" >"$out/core.txt"
   start=$(date +%s%N)
   "${pin[@]}" curl -s "$(pages_url)" -o /dev/null
   curl_wall=$(awk -v ns=$(( $(date +%s%N) - start )) 'BEGIN { printf "%.3f", ns / 1e9 }')
-  stop_api
+  stop_stand_in_api
   line="floor $floor core $(awk '{print $4}' "$out/core.txt") curl $curl_wall"
   for program in "$PWD/$win32/window/quorix.exe" "${others[@]}"; do
     timed_quorix "$program" pinned "${pin[@]}"

@@ -88,7 +88,7 @@ if [ -n "$api" ]; then
   for group in "${expects[@]}"; do
     "$api" --expect "$group" >"$work/expect-$group.csv"
   done
-  start_stand_in_api "$api" "$port" "$work/stand_in_api.log" --log || exit 1
+  start_stand_in_api "$port" "$work/stand_in_api.log" "$api" --log || exit 1
   server_pid=$stand_in_api_pid
 fi
 
