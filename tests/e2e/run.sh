@@ -3,15 +3,18 @@
 #
 #   run.sh --build <dir> --driver <exe> --program <exe> [--api <stand_in_api> --port <n>]
 #          [--expect <group>]... [--locale <LC_ALL>] [--name <label>] [--arg <value>]
-#          [--closed-port <n>] <scenario>
+#          [--closed-port <n>] [--dpi <n>] [--artwork <dir>] <scenario>
 #   run.sh --build <dir> --fresh-prefix
 #
 # Starts Xvfb only when DISPLAY is unset, the stand-in API only with --api, and
 # cleans up everything it started, also when the scenario fails. --closed-port
 # makes sure nothing listens on that port, for a scenario that needs a refusal.
+# --dpi runs on a display of that resolution (the registry's LogPixels, in a
+# Wine prefix of its own); --artwork hands the driver the button pictures.
 set -euo pipefail
 
 build='' driver='' program='' api='' port='' closed_port='' locale=ru_RU.CP1251 name='' arg='' fresh=no scenario=''
+dpi=96 artwork=''
 expects=()
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -25,6 +28,8 @@ while [ $# -gt 0 ]; do
     --locale) locale=$2; shift 2 ;;
     --name) name=$2; shift 2 ;;
     --arg) arg=$2; shift 2 ;;
+    --dpi) dpi=$2; shift 2 ;;
+    --artwork) artwork=$2; shift 2 ;;
     --fresh-prefix) fresh=yes; shift ;;
     -*) echo "run.sh: unknown option $1" >&2; exit 2 ;;
     *) scenario=$1; shift ;;
@@ -34,6 +39,7 @@ done
 build=$(cd "$build" && pwd)
 
 export WINEPREFIX="$build/e2e/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+[ "$dpi" = 96 ] || WINEPREFIX="$build/e2e/wineprefix-$dpi-dpi"
 
 # One prefix per ctest run: the first boot is slow, so tests share it.
 boot_prefix() {
@@ -44,6 +50,11 @@ boot_prefix() {
 
 if [ "$fresh" = yes ]; then
   wineserver -k 2>/dev/null || true
+  for scaled in "$WINEPREFIX"-*-dpi; do
+    [ -d "$scaled" ] || continue
+    WINEPREFIX=$scaled wineserver -k 2>/dev/null || true
+    rm -rf "$scaled"
+  done
   rm -rf "$WINEPREFIX"
   boot_prefix
   echo "fresh Wine prefix in $WINEPREFIX"
@@ -55,6 +66,11 @@ if [ -z "$scenario" ] || [ -z "$driver" ] || [ -z "$program" ]; then
 fi
 [ -f "$program" ] || { echo "run.sh: no program at $program" >&2; exit 2; }
 [ -f "$WINEPREFIX/system.reg" ] || boot_prefix
+if [ "$dpi" != 96 ]; then
+  wine reg add 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts' \
+    /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+  wineserver -w
+fi
 name=${name:-$scenario}
 
 xvfb_pid='' server_pid=''
@@ -107,6 +123,7 @@ windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 args=(--program "$(windows_path "$program")" --work "$(windows_path "$work")"
       --shots "$(windows_path "$shots")" --name "$name")
 [ -z "$arg" ] || args+=(--arg "$arg")
+[ -z "$artwork" ] || args+=(--artwork "$(windows_path "$(cd "$artwork" && pwd)")")
 echo "run.sh: $scenario on $DISPLAY under LC_ALL=$locale" >&2
 status=0
 LC_ALL=$locale timeout 240 wine "$driver" "$scenario" "${args[@]}" || status=$?
