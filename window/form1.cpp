@@ -20,7 +20,12 @@ constexpr int save_mode = static_cast<int>(quorix::PictureButtonMode::save);
 constexpr int log_panel_full_height = 106;
 constexpr int log_panel_height_above_button = 50;
 
-quorix::Picture picture_from(std::span<const std::uint8_t> bmp) { return quorix::Picture::from_bmp(bmp); }
+// The picture drawn for 96 dpi, carrying the sizes made for larger scales.
+quorix::Picture picture_from(quorix::BmpFiles files) {
+  quorix::Picture picture = quorix::Picture::from_bmp(files.front());
+  for (const auto made : files.subspan(1)) picture.add_made_size(quorix::Picture::from_bmp(made));
+  return picture;
+}
 
 }  // namespace
 
@@ -39,10 +44,10 @@ TForm1::TForm1(quorix::BackEnd& back_end, std::unique_ptr<quorix::PageFetcher> h
       Memo3(Bounds{2, 2, 278, log_panel_full_height}, false),
       Button2(Bounds{384, 112, 75, 25}, false),
       IdHTTP1(std::move(http)) {
-  Image2.set_picture(picture_from(quorix::start_pressed_bmp()));
-  Image3.set_picture(picture_from(quorix::start_released_bmp()));
-  Image4.set_picture(picture_from(quorix::save_released_bmp()));
-  Image5.set_picture(picture_from(quorix::save_pressed_bmp()));
+  Image2.set_picture(picture_from(quorix::start_pressed_bmps()));
+  Image3.set_picture(picture_from(quorix::start_released_bmps()));
+  Image4.set_picture(picture_from(quorix::save_released_bmps()));
+  Image5.set_picture(picture_from(quorix::save_pressed_bmps()));
   Image1.set_picture(Image3.picture());
   Image1.set_tag(start_mode);
   Image1.set_hint(quorix::utf16_from_utf8("Начать процесс извлечения ID"));

@@ -60,4 +60,18 @@ std::vector<std::uint8_t> Picture::over_white() const {
   return out;
 }
 
+void Picture::add_made_size(Picture larger) { made_sizes_.push_back(std::move(larger)); }
+
+const Picture& Picture::best_for(int width, int height) const {
+  const auto fits = [&](const Picture& p) { return p.width_ >= width && p.height_ >= height; };
+  const Picture* best = this;
+  for (const Picture& made : made_sizes_) {
+    if (made.width_ == width && made.height_ == height) return made;
+    // The smallest that fits; while none fits, the largest.
+    if (fits(made) ? !fits(*best) || made.width_ < best->width_ : !fits(*best) && made.width_ > best->width_)
+      best = &made;
+  }
+  return *best;
+}
+
 }  // namespace quorix

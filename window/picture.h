@@ -1,6 +1,7 @@
 #pragma once
 // A 32-bit picture with straight (not premultiplied) alpha, pixels in the
-// byte order blue, green, red, alpha, rows top-down.
+// byte order blue, green, red, alpha, rows top-down; it may carry the same
+// artwork made at larger sizes, for displays scaled above 100 %.
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -24,12 +25,19 @@ class Picture {
   // opaque, ready to be copied onto the white window.
   std::vector<std::uint8_t> over_white() const;
 
+  // A copy of the picture carries its made sizes along.
+  void add_made_size(Picture larger);
+  // What to show at width x height: the size made for it; else the smallest
+  // larger one, to be scaled down; else the largest, to be scaled up.
+  const Picture& best_for(int width, int height) const;
+
   friend bool operator==(const Picture&, const Picture&) = default;
 
  private:
   int width_ = 0;
   int height_ = 0;
   std::vector<std::uint8_t> bgra_;
+  std::vector<Picture> made_sizes_;
 };
 
 }  // namespace quorix

@@ -3,17 +3,20 @@
 #
 #   run.sh --build <dir> --driver <exe> --program <exe> [--api <stand_in_api> --port <n>]
 #          [--expect <group>]... [--locale <LC_ALL>] [--name <label>] [--arg <value>]
-#          [--closed-port <n>] <scenario>
+#          [--closed-port <n>] [--dpi <n>] [--artwork <dir>] <scenario>
 #   run.sh --build <dir> --fresh-prefix
 #
 # Starts Xvfb only when DISPLAY is unset, the stand-in API only with --api, and
 # cleans up everything it started, also when the scenario fails. --closed-port
 # makes sure nothing listens on that port, for a scenario that needs a refusal.
+# --dpi runs on a display of that resolution (the registry's LogPixels, in a
+# Wine prefix of its own); --artwork hands the driver the button pictures.
 set -euo pipefail
 . "$(dirname "$0")/../../scripts/stand_in_api.sh"
 . "$(dirname "$0")/../../scripts/wine_prefix.sh"
 
 build='' driver='' program='' api='' port='' closed_port='' locale=ru_RU.CP1251 name='' arg='' fresh=no scenario=''
+dpi=96 artwork=''
 expects=()
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -27,6 +30,8 @@ while [ $# -gt 0 ]; do
     --locale) locale=$2; shift 2 ;;
     --name) name=$2; shift 2 ;;
     --arg) arg=$2; shift 2 ;;
+    --dpi) dpi=$2; shift 2 ;;
+    --artwork) artwork=$2; shift 2 ;;
     --fresh-prefix) fresh=yes; shift ;;
     -*) echo "run.sh: unknown option $1" >&2; exit 2 ;;
     *) scenario=$1; shift ;;
@@ -37,14 +42,19 @@ build=$(cd "$build" && pwd)
 
 # The end-to-end tests have a prefix of their own: a scenario ends by
 # stopping its Wine server, which must not take down the unit tests that run
-# beside it in the build's prefix. One prefix per ctest run: the first boot
-# is slow, so tests share it.
-# A caller's own prefix is used as it is, never made afresh.
+# beside it in the build's prefix; another scale of display has one more.
+# One prefix per ctest run: the first boot is slow, so tests share it. A
+# caller's own prefix is used as it is, never made afresh.
+prefix="$build/e2e/wineprefix"
+[ "$dpi" = 96 ] || prefix="$build/e2e/wineprefix-$dpi-dpi"
 if [ "$fresh" = yes ] && [ -z "${WINEPREFIX:-}" ]; then
-  WINEPREFIX="$build/e2e/wineprefix" wineserver -k 2>/dev/null || true
-  rm -rf "$build/e2e/wineprefix"
+  for old in "$build/e2e/wineprefix" "$build"/e2e/wineprefix-*-dpi; do
+    [ -d "$old" ] || continue
+    WINEPREFIX=$old wineserver -k 2>/dev/null || true
+    rm -rf "$old"
+  done
 fi
-use_wine_prefix "$build/e2e/wineprefix"
+use_wine_prefix "$prefix"
 if [ "$fresh" = yes ]; then
   echo "Wine prefix ready in $WINEPREFIX"
   exit 0
@@ -54,6 +64,11 @@ if [ -z "$scenario" ] || [ -z "$driver" ] || [ -z "$program" ]; then
   echo "run.sh: a scenario, --driver and --program are required" >&2; exit 2
 fi
 [ -f "$program" ] || { echo "run.sh: no program at $program" >&2; exit 2; }
+if [ "$dpi" != 96 ]; then
+  wine reg add 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts' \
+    /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+  wineserver -w
+fi
 name=${name:-$scenario}
 
 xvfb_pid='' server_pid=''
@@ -102,6 +117,7 @@ windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 args=(--program "$(windows_path "$program")" --work "$(windows_path "$work")"
       --shots "$(windows_path "$shots")" --name "$name")
 [ -z "$arg" ] || args+=(--arg "$arg")
+[ -z "$artwork" ] || args+=(--artwork "$(windows_path "$(cd "$artwork" && pwd)")")
 echo "run.sh: $scenario on $DISPLAY under LC_ALL=$locale" >&2
 status=0
 LC_ALL=$locale timeout 240 wine "$driver" "$scenario" "${args[@]}" || status=$?

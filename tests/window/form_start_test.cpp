@@ -76,7 +76,7 @@ TEST(StartArrangement, PictureButtonIsInStartMode) {
 struct HeldPicture {
   const char* name;
   const quorix::Image& (*holder)(const TForm1&);
-  std::span<const std::uint8_t> (*bmp)();
+  quorix::BmpFiles (*bmps)();
 };
 
 void PrintTo(const HeldPicture& c, std::ostream* out) { *out << c.name; }
@@ -86,19 +86,38 @@ class HeldPictures : public ::testing::TestWithParam<HeldPicture> {};
 TEST_P(HeldPictures, HoldTheirBakedPictureAtButtonSize) {
   FormFixture window;
   const auto& holder = GetParam().holder(*window.form);
-  EXPECT_EQ(holder.picture(), quorix::Picture::from_bmp(GetParam().bmp()));
+  const auto files = GetParam().bmps();
+  EXPECT_EQ(holder.picture().bgra(), quorix::Picture::from_bmp(files[0]).bgra());
   EXPECT_EQ(holder.picture().width(), 122);
   EXPECT_EQ(holder.picture().height(), 42);
-  EXPECT_EQ(GetParam().bmp().size(), 20550u);
+  EXPECT_EQ(files[0].size(), 20550u);
+}
+
+// At 125, 150 and 200 % the button is 122 x 42 scaled as MulDiv scales; a
+// picture made for exactly that size is there.
+TEST_P(HeldPictures, CarrySizesMadeForTheCommonScales) {
+  FormFixture window;
+  const auto& picture = GetParam().holder(*window.form).picture();
+  const auto files = GetParam().bmps();
+  ASSERT_EQ(files.size(), 4u);
+  const struct {
+    int width, height;
+  } made[] = {{153, 53}, {183, 63}, {244, 84}};
+  for (std::size_t i = 0; i < std::size(made); ++i) {
+    const auto& shown = picture.best_for(made[i].width, made[i].height);
+    EXPECT_EQ(shown.width(), made[i].width);
+    EXPECT_EQ(shown.height(), made[i].height);
+    EXPECT_EQ(shown.bgra(), quorix::Picture::from_bmp(files[i + 1]).bgra()) << made[i].width;
+  }
 }
 
 #define HOLDER(name) #name, [](const TForm1& f) -> const quorix::Image& { return f.name; }
 
 INSTANTIATE_TEST_SUITE_P(Holders, HeldPictures,
-                         ::testing::Values(HeldPicture{HOLDER(Image2), quorix::start_pressed_bmp},
-                                           HeldPicture{HOLDER(Image3), quorix::start_released_bmp},
-                                           HeldPicture{HOLDER(Image4), quorix::save_released_bmp},
-                                           HeldPicture{HOLDER(Image5), quorix::save_pressed_bmp}),
+                         ::testing::Values(HeldPicture{HOLDER(Image2), quorix::start_pressed_bmps},
+                                           HeldPicture{HOLDER(Image3), quorix::start_released_bmps},
+                                           HeldPicture{HOLDER(Image4), quorix::save_released_bmps},
+                                           HeldPicture{HOLDER(Image5), quorix::save_pressed_bmps}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 TEST(HeldPictures, AreFourDifferentPictures) {

@@ -17,7 +17,7 @@ void put_u32(Bytes& out, std::size_t at, std::uint32_t value) {
 
 // A 32-bit BMP of 2 x 2 pixels whose stored rows are `rows`, in file order.
 Bytes bmp_2x2(std::int32_t stored_height, const Bytes& rows, std::uint16_t bits = 32, std::uint32_t compression = 0) {
-  Bytes file(54, 0);
+  Bytes file(54 + rows.size(), 0);
   file[0] = 'B';
   file[1] = 'M';
   put_u32(file, 2, static_cast<std::uint32_t>(54 + rows.size()));
@@ -29,8 +29,6 @@ Bytes bmp_2x2(std::int32_t stored_height, const Bytes& rows, std::uint16_t bits 
   file[28] = static_cast<std::uint8_t>(bits);
   file[29] = static_cast<std::uint8_t>(bits >> 8);
   put_u32(file, 30, compression);
-  // Resized first: an insert at the end makes GCC 12 warn of bounds it does not cross.
-  file.resize(54 + rows.size());
   std::copy(rows.begin(), rows.end(), file.begin() + 54);
   return file;
 }
@@ -106,6 +104,48 @@ INSTANTIATE_TEST_SUITE_P(Alphas, PictureOverWhite,
                                            BlendCase{{0, 0, 255, 0}, {255, 255, 255, 255}},
                                            BlendCase{{0, 0, 0, 181}, {74, 74, 74, 255}},
                                            BlendCase{{0, 100, 200, 128}, {127, 177, 227, 255}}));
+
+quorix::Picture filled(int width, int height) {
+  return quorix::Picture(width, height, Bytes(static_cast<std::size_t>(width) * height * 4, 0));
+}
+
+// Drawn for 4 x 2, made for 6 x 3 and 8 x 4.
+quorix::Picture with_made_sizes() {
+  quorix::Picture picture = filled(4, 2);
+  picture.add_made_size(filled(8, 4));
+  picture.add_made_size(filled(6, 3));
+  return picture;
+}
+
+struct ShownSize {
+  const char* name;
+  int width, height;
+  int shown_width;
+};
+
+void PrintTo(const ShownSize& c, std::ostream* out) { *out << c.name; }
+
+class PictureBestFor : public ::testing::TestWithParam<ShownSize> {};
+
+TEST_P(PictureBestFor, TakesTheMadeSizeElseTheNearestToScale) {
+  EXPECT_EQ(with_made_sizes().best_for(GetParam().width, GetParam().height).width(), GetParam().shown_width);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PictureBestFor,
+                         ::testing::Values(ShownSize{"drawn", 4, 2, 4}, ShownSize{"made", 6, 3, 6},
+                                           ShownSize{"largest made", 8, 4, 8},
+                                           ShownSize{"between: the next larger, scaled down", 5, 3, 6},
+                                           ShownSize{"between larger ones", 7, 4, 8},
+                                           ShownSize{"above all: the largest, scaled up", 12, 6, 8},
+                                           ShownSize{"below all: the drawn one", 2, 1, 4}));
+
+TEST(Picture, CopyCarriesItsMadeSizes) {
+  const quorix::Picture picture = with_made_sizes();
+  const quorix::Picture copy = picture;
+  EXPECT_EQ(copy.best_for(6, 3).width(), 6);
+  EXPECT_EQ(copy, picture);
+  EXPECT_NE(copy, filled(4, 2));
+}
 
 TEST(Picture, RefusesPixelsOfTheWrongSize) {
   EXPECT_THROW(quorix::Picture(2, 2, Bytes(12, 0)), std::invalid_argument);

@@ -118,13 +118,11 @@ def draw_badge(image, palette):
     draw.text(centre, BADGE_MARK, font=font, fill=palette.badge_mark, anchor="mm")
 
 
-def fitting_font(word):
-    """The largest oversampled font whose outlined word fits the word box."""
-    box_width = (WORD_BOX[2] - WORD_BOX[0] + 1) * OVERSAMPLE
-    box_height = (WORD_BOX[3] - WORD_BOX[1] + 1) * OVERSAMPLE
-    for size in range(30 * OVERSAMPLE, 6 * OVERSAMPLE, -1):
+def fitting_font(word, box_width, box_height, stroke, scale=1):
+    """The largest font whose word, outlined by `stroke`, fits the box (all in canvas pixels)."""
+    for size in range(round(30 * OVERSAMPLE * scale), round(6 * OVERSAMPLE * scale), -1):
         font = ImageFont.truetype(FONT_PATH, size)
-        left, top, right, bottom = font.getbbox(word, stroke_width=OVERSAMPLE)
+        left, top, right, bottom = font.getbbox(word, stroke_width=stroke)
         if right - left <= box_width and bottom - top <= box_height:
             return font
     raise ValueError(f"{word!r} does not fit the word box")
@@ -133,7 +131,9 @@ def fitting_font(word):
 def draw_word(image, word, lettering):
     # Drawn large and shrunk: hinting at 12-14 px spaces the letters unevenly,
     # and quarter-pixel font sizes let each word fill its box.
-    font = fitting_font(word)
+    box_width = (WORD_BOX[2] - WORD_BOX[0] + 1) * OVERSAMPLE
+    box_height = (WORD_BOX[3] - WORD_BOX[1] + 1) * OVERSAMPLE
+    font = fitting_font(word, box_width, box_height, OVERSAMPLE)
     left, top, right, bottom = font.getbbox(word, stroke_width=OVERSAMPLE)
     box_left, box_top, box_right, box_bottom = (edge * OVERSAMPLE for edge in WORD_BOX)
     x = box_left + (box_right + OVERSAMPLE - box_left - (right - left)) // 2 - left

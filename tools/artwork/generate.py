@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Writes the application icon and the four action-button pictures into resources/.
+"""Writes the application icon and the four action-button pictures, at 96 dpi
+and made for the common display scales, into resources/.
 
 Usage: generate.py [--preview DIR]
 Rerunning gives identical bytes.
@@ -15,6 +16,7 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 
 import button_art  # noqa: E402
 import icon_art  # noqa: E402
+import scaled_button_art  # noqa: E402
 from bmp_file import encode_bmp  # noqa: E402
 from ico_file import encode_ico, entry_for  # noqa: E402
 
@@ -52,6 +54,12 @@ def main():
         if args.preview:
             args.preview.mkdir(parents=True, exist_ok=True)
             save_preview(image, args.preview / (picture.file_name[:-4] + ".png"), 6)
+        for dpi in scaled_button_art.MADE_DPIS:
+            name = scaled_button_art.file_name(picture, dpi)
+            made = scaled_button_art.render(picture, dpi)
+            (RESOURCES / name).write_bytes(encode_bmp(made))
+            if args.preview:
+                save_preview(made, args.preview / (name[:-4] + ".png"), 3)
     (RESOURCES / "mainicon.ico").write_bytes(icon_bytes())
     if args.preview:
         for size in ICON_SIZES + (PNG_ICON_SIZE,):

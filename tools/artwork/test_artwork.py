@@ -8,6 +8,7 @@ import unittest
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 
 import button_art  # noqa: E402
+import scaled_button_art  # noqa: E402
 from bmp_file import encode_bmp  # noqa: E402
 from generate import RESOURCES, icon_bytes  # noqa: E402
 
@@ -52,6 +53,33 @@ class ButtonPictureTest(unittest.TestCase):
                 along_curve = (corner[0][3], corner[0][2], corner[1][1], corner[2][0], corner[3][0])
                 self.assertEqual(along_curve, PARTLY_ALPHAS)
                 self.assertEqual((corner[0][0], corner[0][1], corner[1][0]), (0, 0, 0))
+
+
+class MadeSizeTest(unittest.TestCase):
+    """The pictures made for larger display scales: MulDiv-scaled sizes, rounded corners, opaque inside."""
+
+    def test_each_picture_at_each_scale(self):
+        expected_sizes = {120: (153, 53), 144: (183, 63), 192: (244, 84)}
+        self.assertEqual(tuple(expected_sizes), scaled_button_art.MADE_DPIS)
+        for picture in button_art.PICTURES:
+            for dpi, (width, height) in expected_sizes.items():
+                name = scaled_button_art.file_name(picture, dpi)
+                with self.subTest(name):
+                    bmp = (RESOURCES / name).read_bytes()
+                    image_size = width * height * 4
+                    size, stored_width, stored_height, planes, bits, compression, data_size = struct.unpack_from(
+                        "<IiiHHII", bmp, 14)
+                    self.assertEqual((size, stored_width, stored_height, planes, bits, compression, data_size),
+                                     (40, width, height, 1, 32, 0, image_size))
+                    self.assertEqual(len(bmp), 54 + image_size)
+                    rows = [bmp[54 + row * width * 4:54 + (row + 1) * width * 4] for row in range(height)]
+                    alphas = [list(row[3::4]) for row in reversed(rows)]
+                    for x, y in ((0, 0), (width - 1, 0), (0, height - 1), (width - 1, height - 1)):
+                        self.assertLess(alphas[y][x], 128, f"corner {x},{y} is not cut")
+                    inner = [alpha for row in alphas[3:-3] for alpha in row[3:-3]]
+                    self.assertEqual(set(inner) | set(alphas[height // 2]), {255})
+                    self.assertEqual(bmp, encode_bmp(scaled_button_art.render(picture, dpi)),
+                                     "file is stale: rerun generate.py")
 
 
 class IconTest(unittest.TestCase):

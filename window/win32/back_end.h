@@ -11,6 +11,7 @@
 #include "window/back_end.h"
 #include "window/click_tracker.h"
 #include "window/throttle.h"
+#include "window/win32/dpi.h"
 
 namespace quorix {
 
@@ -47,6 +48,10 @@ class Win32BackEnd final : public BackEnd {
   static LRESULT CALLBACK owner_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   HWND create_child(const wchar_t* window_class, const wchar_t* text, DWORD style, DWORD extended_style,
                     const Control& control);
+  // Lays the window out at a display scale: its size (at `top_left`, or
+  // centred on the screen), the controls' places and the fonts.
+  void lay_out(int dpi, const POINT* top_left);
+  void keep_client_size();
 
   // The event loop (event_loop.cpp).
   void handle_waiting_messages();
@@ -69,6 +74,7 @@ class Win32BackEnd final : public BackEnd {
   void control_notified(HWND control, UINT notice);
   HBRUSH colours(HWND control, HDC dc) const;
   void activated(bool active);
+  void dpi_changed(int dpi, const RECT& suggested);
 
   static constexpr COLORREF log_panel_colour = RGB(128, 128, 128);
   static constexpr COLORREF log_panel_text_colour = RGB(255, 255, 255);
@@ -79,6 +85,7 @@ class Win32BackEnd final : public BackEnd {
   HWND owner_ = nullptr;
   HWND main_ = nullptr;
   HWND tooltip_ = nullptr;
+  Scale scale_;
   HFONT font_ = nullptr;
   HBRUSH log_panel_brush_ = nullptr;
   std::wstring title_;

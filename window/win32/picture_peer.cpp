@@ -1,7 +1,5 @@
 #include "window/win32/picture_peer.h"
 
-#include <commctrl.h>
-
 #include "window/win32/wide_text.h"
 
 namespace quorix {
@@ -9,13 +7,10 @@ namespace {
 
 constexpr UINT_PTR picture_button_tool = 1;
 
-RECT rect_of(const Bounds& bounds) {
-  return RECT{bounds.left, bounds.top, bounds.left + bounds.width, bounds.top + bounds.height};
-}
-
 }  // namespace
 
-PicturePeer::PicturePeer(HWND form, Image& image) : form_(form), image_(image), shown_at_(image.bounds()) {
+PicturePeer::PicturePeer(HWND form, Image& image, const Scale& scale)
+    : form_(form), image_(image), scale_(scale), shown_at_(image.bounds()) {
   picture_changed();
 }
 
@@ -26,23 +21,39 @@ void PicturePeer::attach_hint(HWND tooltip) {
 }
 
 bool PicturePeer::hit(POINT at) const {
-  const RECT r = rect_of(image_.bounds());
+  const RECT r = scale_(image_.bounds());
   return image_.visible() && PtInRect(&r, at);
 }
 
+// The size made for this scale is copied pixel for pixel; a scale without
+// one of its own gets the nearest made size, smoothly resized.
 void PicturePeer::paint(HDC dc) const {
   if (!image_.visible() || pixels_.empty()) return;
-  const Bounds& b = image_.bounds();
+  const RECT r = scale_(image_.bounds());
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = image_.picture().width();
-  info.bmiHeader.biHeight = -image_.picture().height();
+  info.bmiHeader.biWidth = pixels_width_;
+  info.bmiHeader.biHeight = -pixels_height_;
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
-  const auto rows = static_cast<UINT>(image_.picture().height());
-  SetDIBitsToDevice(dc, b.left, b.top, static_cast<DWORD>(b.width), static_cast<DWORD>(b.height), 0, 0, 0, rows,
-                    pixels_.data(), &info, DIB_RGB_COLORS);
+  const int width = r.right - r.left;
+  const int height = r.bottom - r.top;
+  if (width == pixels_width_ && height == pixels_height_) {
+    SetDIBitsToDevice(dc, r.left, r.top, static_cast<DWORD>(width), static_cast<DWORD>(height), 0, 0, 0,
+                      static_cast<UINT>(pixels_height_), pixels_.data(), &info, DIB_RGB_COLORS);
+    return;
+  }
+  const int previous_mode = SetStretchBltMode(dc, HALFTONE);
+  SetBrushOrgEx(dc, 0, 0, nullptr);
+  StretchDIBits(dc, r.left, r.top, width, height, 0, 0, pixels_width_, pixels_height_, pixels_.data(), &info,
+                DIB_RGB_COLORS, SRCCOPY);
+  SetStretchBltMode(dc, previous_mode);
+}
+
+void PicturePeer::rescaled() {
+  picture_changed();
+  update_hint_area();
 }
 
 void PicturePeer::visible_changed() {
@@ -58,7 +69,11 @@ void PicturePeer::bounds_changed() {
 }
 
 void PicturePeer::picture_changed() {
-  pixels_ = image_.picture().over_white();
+  const Picture& picture = image_.picture();
+  const Picture& shown = picture.best_for(scale_(picture.width()), scale_(picture.height()));
+  pixels_width_ = shown.width();
+  pixels_height_ = shown.height();
+  pixels_ = shown.over_white();
   invalidate(image_.bounds());
 }
 
@@ -69,7 +84,7 @@ void PicturePeer::hint_changed() {
 }
 
 void PicturePeer::repaint() {
-  const RECT r = rect_of(image_.bounds());
+  const RECT r = scale_(image_.bounds());
   RedrawWindow(form_, &r, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
@@ -80,7 +95,7 @@ TTTOOLINFOW PicturePeer::tool_info() {
   tool.uFlags = TTF_SUBCLASS;
   tool.hwnd = form_;
   tool.uId = picture_button_tool;
-  tool.rect = image_.visible() ? rect_of(image_.bounds()) : RECT{};
+  tool.rect = image_.visible() ? scale_(image_.bounds()) : RECT{};
   tool.lpszText = const_cast<wchar_t*>(wide(hint_text_));
   return tool;
 }
@@ -92,7 +107,7 @@ void PicturePeer::update_hint_area() {
 }
 
 void PicturePeer::invalidate(const Bounds& bounds) {
-  const RECT r = rect_of(bounds);
+  const RECT r = scale_(bounds);
   InvalidateRect(form_, &r, TRUE);
 }
 

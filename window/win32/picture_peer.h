@@ -1,6 +1,6 @@
 #pragma once
-// The picture button, drawn on the main window's own surface over its white,
-// with its hint in the tooltip.
+// The picture button, drawn on the main window's own surface over its white
+// at the window's display scale, with its hint in the tooltip.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -10,16 +10,19 @@
 #include <vector>
 
 #include "window/controls.h"
+#include "window/win32/dpi.h"
 
 namespace quorix {
 
 class PicturePeer final : public ControlPeer {
  public:
-  PicturePeer(HWND form, Image& image);
+  PicturePeer(HWND form, Image& image, const Scale& scale);
 
   void attach_hint(HWND tooltip);
   bool hit(POINT at) const;
   void paint(HDC dc) const;
+  // The display scale changed: the picture takes the size made for it.
+  void rescaled();
 
   void visible_changed() override;
   void bounds_changed() override;
@@ -34,9 +37,13 @@ class PicturePeer final : public ControlPeer {
 
   HWND form_;
   Image& image_;
+  const Scale& scale_;
   Bounds shown_at_;
   HWND tooltip_ = nullptr;
   std::u16string hint_text_;
+  // The picture to show at this scale, mixed over white.
+  int pixels_width_ = 0;
+  int pixels_height_ = 0;
   std::vector<std::uint8_t> pixels_;
 };
 

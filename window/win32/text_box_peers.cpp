@@ -16,8 +16,8 @@ void ChildPeer::visible_changed() {
 }
 
 void ChildPeer::bounds_changed() {
-  const Bounds& b = control_.bounds();
-  SetWindowPos(window_, nullptr, b.left, b.top, b.width, b.height, SWP_NOZORDER | SWP_NOACTIVATE);
+  const RECT r = scale_(control_.bounds());
+  SetWindowPos(window_, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void EditPeer::native_text_changed() { edit_.take_user_text(window_text(window())); }
@@ -62,7 +62,8 @@ void LogPanelPeer::flush() {
   for (; pending_scrolls_ > 0; --pending_scrolls_) SendMessageW(window(), WM_VSCROLL, SB_LINEDOWN, 0);
 }
 
-PageMemoPeer::PageMemoPeer(HWND form, HWND window, PageMemo& memo) : ChildPeer(form, window, memo), memo_(memo) {
+PageMemoPeer::PageMemoPeer(HWND form, HWND window, PageMemo& memo, const Scale& scale)
+    : ChildPeer(form, window, memo, scale), memo_(memo) {
   SetWindowSubclass(window, &PageMemoPeer::answer_from_memory, 0, reinterpret_cast<DWORD_PTR>(this));
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The native counterparts of the window's text controls: the prompt, the
 // input line, the response buffer and the log panel, each a child window of
-// the main window.
+// the main window, placed at the window's display scale.
 #include <windows.h>
 
 #include <string>
@@ -9,12 +9,14 @@
 
 #include "window/controls.h"
 #include "window/throttle.h"
+#include "window/win32/dpi.h"
 
 namespace quorix {
 
 class ChildPeer : public ControlPeer {
  public:
-  ChildPeer(HWND form, HWND window, Control& control) : form_(form), window_(window), control_(control) {}
+  ChildPeer(HWND form, HWND window, Control& control, const Scale& scale)
+      : form_(form), window_(window), control_(control), scale_(scale) {}
 
   HWND window() const { return window_; }
   const Control& control() const { return control_; }
@@ -44,12 +46,13 @@ class ChildPeer : public ControlPeer {
   HWND form_;
   HWND window_;
   Control& control_;
+  const Scale& scale_;
   bool own_change_ = false;
 };
 
 class EditPeer final : public ChildPeer {
  public:
-  EditPeer(HWND form, HWND window, Edit& edit) : ChildPeer(form, window, edit), edit_(edit) {}
+  EditPeer(HWND form, HWND window, Edit& edit, const Scale& scale) : ChildPeer(form, window, edit, scale), edit_(edit) {}
   void native_text_changed() override;
 
  private:
@@ -63,7 +66,8 @@ class EditPeer final : public ChildPeer {
 // paint, the user's input, a message, the handler's end.
 class LogPanelPeer final : public ChildPeer {
  public:
-  LogPanelPeer(HWND form, HWND window, Memo& memo) : ChildPeer(form, window, memo), memo_(memo) {}
+  LogPanelPeer(HWND form, HWND window, Memo& memo, const Scale& scale)
+      : ChildPeer(form, window, memo, scale), memo_(memo) {}
   void text_changed() override;
   void text_appended(std::u16string_view inserted) override;
   void scroll_one_line() override;
@@ -85,7 +89,7 @@ class LogPanelPeer final : public ChildPeer {
 // answered from the text itself.
 class PageMemoPeer final : public ChildPeer {
  public:
-  PageMemoPeer(HWND form, HWND window, PageMemo& memo);
+  PageMemoPeer(HWND form, HWND window, PageMemo& memo, const Scale& scale);
   ~PageMemoPeer() override;
   PageMemoPeer(const PageMemoPeer&) = delete;
   PageMemoPeer& operator=(const PageMemoPeer&) = delete;

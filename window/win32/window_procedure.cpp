@@ -73,6 +73,9 @@ LRESULT Win32BackEnd::handle_message(HWND window, UINT message, WPARAM wparam, L
     case WM_ACTIVATE:
       activated(LOWORD(wparam) != WA_INACTIVE);
       return 0;
+    case WM_DPICHANGED:
+      dpi_changed(LOWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
+      return 0;
     case WM_CLOSE:
       close_requested();
       return 0;
@@ -164,6 +167,13 @@ void Win32BackEnd::activated(bool active) {
   }
   const bool restore = focus_when_deactivated_ && IsWindowVisible(focus_when_deactivated_);
   SetFocus(restore ? focus_when_deactivated_ : main_);
+}
+
+// Moved to a display of another scale: the layout follows, where the
+// system suggests.
+void Win32BackEnd::dpi_changed(int dpi, const RECT& suggested) {
+  const POINT top_left{suggested.left, suggested.top};
+  lay_out(dpi, &top_left);
 }
 
 }  // namespace quorix

@@ -1,8 +1,31 @@
 #pragma once
-// Where the main window's controls sit, in client coordinates.
+// Where the main window's controls sit, in client coordinates at 96 dpi; on a
+// display of another resolution each number scales as MulDiv scales it.
 #include <windows.h>
 
 namespace layout {
+
+inline int scaled(int length, int dpi)
+{
+    return MulDiv(length, dpi, USER_DEFAULT_SCREEN_DPI);
+}
+
+// Left, top, width and height each scaled.
+inline RECT scaled(const RECT& rect, int dpi)
+{
+    const int left = scaled(rect.left, dpi);
+    const int top = scaled(rect.top, dpi);
+    return {left, top, left + scaled(rect.right - rect.left, dpi), top + scaled(rect.bottom - rect.top, dpi)};
+}
+
+// The resolution the system's displays start at (the registry's LogPixels).
+inline int system_dpi()
+{
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi;
+}
 
 constexpr int client_width = 282;
 constexpr int client_height = 110;

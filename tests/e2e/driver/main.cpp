@@ -1,4 +1,5 @@
 // quorix_driver.exe <scenario> --program <quorix.exe> --work <dir> --shots <dir> [--name <label>] [--arg <value>]
+//                   [--artwork <dir>]
 // Drives quorix.exe as a user would; exit code 0 when every check held.
 #include "scenarios.h"
 #include "session.h"
@@ -30,6 +31,8 @@ constexpr Scenario scenarios[] = {
     {"double_click", double_click_runs_once},
     {"hints", button_hints},
     {"new_user_road", new_user_road},
+    {"scaled_window", scaled_window},
+    {"display_scale_changes", display_scale_changes},
     {"timed_run", timed_run},
 };
 
@@ -49,6 +52,8 @@ int wmain(int count, wchar_t** arguments)
 {
     if (count < 2)
         return usage();
+    // The program's pixels as they are, whatever the display's scale.
+    SetProcessDPIAware();
     Options options;
     options.scenario = utf8(arguments[1]);
     for (int i = 2; i + 1 < count; i += 2) {
@@ -64,6 +69,8 @@ int wmain(int count, wchar_t** arguments)
             options.label = utf8(value);
         else if (name == L"--arg")
             options.argument = value;
+        else if (name == L"--artwork")
+            options.artwork_dir = value;
         else
             return usage();
     }

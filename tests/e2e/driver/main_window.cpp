@@ -10,22 +10,23 @@
 
 std::optional<HWND> label1(const Program& program)
 {
-    return child_at(program.window(), L"Static", layout::label1);
+    return child_at(program.window(), L"Static", program.scaled(layout::label1));
 }
 
 std::optional<HWND> edit1(const Program& program)
 {
-    return child_at(program.window(), L"Edit", layout::edit1);
+    return child_at(program.window(), L"Edit", program.scaled(layout::edit1));
 }
 
 std::optional<HWND> memo1(const Program& program)
 {
-    return child_at(program.window(), L"Edit", layout::memo1);
+    return child_at(program.window(), L"Edit", program.scaled(layout::memo1));
 }
 
 std::optional<HWND> log_panel(const Program& program)
 {
-    return child_at_top(program.window(), L"Edit", layout::log_left, layout::log_top, layout::log_width);
+    return child_at_top(program.window(), L"Edit", program.scaled(layout::log_left), program.scaled(layout::log_top),
+                        program.scaled(layout::log_width));
 }
 
 bool shown(const std::optional<HWND>& control)
@@ -117,7 +118,7 @@ void check_arrangement(Session& session, const Program& program, Arrangement exp
     const auto panel = log_panel(program);
     if (at_start) {
         session.check(!shown(panel), "log panel shown" + where);
-        check_colour(session, program, {10, 104}, white, "window colour" + where);
+        check_colour(session, program, program.scaled(POINT{10, 104}), white, "window colour" + where);
         session.check(wait_button(program, shows_button), "picture button not drawn" + where);
         return;
     }
@@ -125,10 +126,13 @@ void check_arrangement(Session& session, const Program& program, Arrangement exp
         return;
     RECT rect{};
     GetWindowRect(*panel, &rect);
-    const int expected_height = expected == Arrangement::result_ready ? layout::log_short : layout::log_tall;
+    const int expected_height =
+        program.scaled(expected == Arrangement::result_ready ? layout::log_short : layout::log_tall);
     session.check_number(height_of(rect), expected_height, "log panel height" + where);
-    check_colour(session, program, {layout::log_left + layout::log_width - 4, layout::log_top + expected_height - 6},
-                 grey, "log panel colour" + where);
+    const int left = program.scaled(layout::log_left);
+    const int top = program.scaled(layout::log_top);
+    check_colour(session, program, {left + program.scaled(layout::log_width) - 4, top + expected_height - 6}, grey,
+                 "log panel colour" + where);
     if (expected == Arrangement::result_ready)
         session.check(wait_button(program, shows_button), "picture button not drawn below the log" + where);
 }
@@ -143,19 +147,21 @@ bool is_face_blue(Rgb pixel) { return pixel.blue >= 120 && pixel.blue > pixel.re
 
 ButtonLook button_look(const Program& program)
 {
-    const POINT origin = program.screen_point({layout::button.left, layout::button.top});
-    const Picture picture = capture_screen(
-        {origin.x, origin.y, origin.x + width_of(layout::button), origin.y + height_of(layout::button)});
+    const RECT button = program.scaled(layout::button);
+    const POINT origin = program.screen_point({button.left, button.top});
+    const Picture picture =
+        capture_screen({origin.x, origin.y, origin.x + width_of(button), origin.y + height_of(button)});
     ButtonLook look;
     if (picture.pixels.empty())
         return look;
-    for (int y = layout::lettering.top; y < layout::lettering.bottom; ++y)
-        for (int x = layout::lettering.left; x < layout::lettering.right; ++x) {
+    const RECT lettering = program.scaled(layout::lettering);
+    for (int y = lettering.top; y < lettering.bottom; ++y)
+        for (int x = lettering.left; x < lettering.right; ++x) {
             look.red_lettering += is_red(picture.at(x, y));
             look.white_lettering += is_white(picture.at(x, y));
         }
-    for (int y = 8; y < 34; ++y)
-        for (int x = 117; x < 120; ++x)
+    for (int y = program.scaled(8); y < program.scaled(34); ++y)
+        for (int x = program.scaled(117); x < program.scaled(120); ++x)
             look.face += is_face_blue(picture.at(x, y));
     return look;
 }

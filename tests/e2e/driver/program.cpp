@@ -19,7 +19,7 @@ std::optional<HWND> main_window_of(DWORD process_id)
 
 } // namespace
 
-Program::Program(Session& session)
+Program::Program(Session& session) : dpi_(layout::system_dpi())
 {
     std::wstring command_line = L"\"" + session.options().program + L"\"";
     STARTUPINFOW startup{};
@@ -37,8 +37,9 @@ Program::Program(Session& session)
     if (!found)
         session.stop("no visible window captioned \"Quorix\" appeared");
     window_ = *found;
-    if (!wait_until([&] { return child_at(window_, L"Edit", layout::edit1).has_value(); }))
-        session.stop("the input line never appeared at " + describe(layout::edit1));
+    const RECT input_line = scaled(layout::edit1);
+    if (!wait_until([&] { return child_at(window_, L"Edit", input_line).has_value(); }))
+        session.stop("the input line never appeared at " + describe(input_line));
 }
 
 Program::~Program()
@@ -54,6 +55,21 @@ Program::~Program()
 POINT Program::screen_point(POINT client_point) const
 {
     return client_to_screen(window_, client_point);
+}
+
+int Program::scaled(int length) const
+{
+    return layout::scaled(length, dpi_);
+}
+
+POINT Program::scaled(POINT point) const
+{
+    return {scaled(point.x), scaled(point.y)};
+}
+
+RECT Program::scaled(const RECT& rect) const
+{
+    return layout::scaled(rect, dpi_);
 }
 
 std::optional<DWORD> Program::wait_exit(DWORD timeout_ms)

@@ -30,4 +30,7 @@ void double_click_runs_once(Session& session);
 void button_hints(Session& session);
 void new_user_road(Session& session);
 
+void scaled_window(Session& session);
+void display_scale_changes(Session& session);
+
 void timed_run(Session& session);

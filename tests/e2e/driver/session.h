@@ -13,6 +13,7 @@ struct Options {
     std::wstring work_dir; // a scratch folder of this run, expected files in it
     std::wstring shot_dir; // where screenshots go
     std::wstring argument; // the scenario's own optional argument
+    std::wstring artwork_dir; // the button pictures, for scenarios that compare them
 };
 
 // Thrown when a scenario cannot go on; the message says what was missing.

@@ -38,7 +38,7 @@ void click_button(const Program& program)
     const ULONGLONG due = last_click + GetDoubleClickTime() + 50;
     if (GetTickCount64() < due)
         Sleep(static_cast<DWORD>(due - GetTickCount64()));
-    mouse_click(MouseButton::left, program.screen_point(layout::button_centre));
+    mouse_click(MouseButton::left, program.screen_point(program.scaled(layout::button_centre)));
     last_click = GetTickCount64();
 }
 
