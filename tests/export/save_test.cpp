@@ -18,9 +18,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using quorix::testing::FormFixture;
-using quorix::testing::HeldFile;
-using quorix::testing::members_page;
+using quorix::test_support::FormFixture;
+using quorix::test_support::HeldFile;
+using quorix::test_support::members_page;
 
 // The result list that FormFixture::complete_run leaves.
 constexpr const char* result_list = "1;Ann;Lee;\r\n2;Ann;Lee;\r\n";

@@ -7,7 +7,7 @@
 namespace quorix {
 namespace {
 
-using testing::PieceSource;
+using test_support::PieceSource;
 using AtEnd = PieceSource::AtEnd;
 constexpr std::chrono::milliseconds wait{100};
 

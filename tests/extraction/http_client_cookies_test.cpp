@@ -11,10 +11,10 @@ namespace quorix {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::ConnectionScript;
-using testing::RecordedRequest;
-using testing::ScriptedServer;
-namespace server = quorix::testing;
+using test_support::ConnectionScript;
+using test_support::RecordedRequest;
+using test_support::ScriptedServer;
+namespace server = quorix::test_support;
 
 struct CookieCase {
   const char* name;

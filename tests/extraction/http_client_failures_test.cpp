@@ -11,10 +11,10 @@ namespace quorix {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::ConnectionScript;
-using testing::RecordedRequest;
-using testing::ScriptedServer;
-namespace server = quorix::testing;
+using test_support::ConnectionScript;
+using test_support::RecordedRequest;
+using test_support::ScriptedServer;
+namespace server = quorix::test_support;
 
 struct PassingCase {
   const char* name;
@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(HttpClient, ARefusedConnectionIsAPassingFault) {
-  HttpClient client("127.0.0.1", testing::unused_port(), short_limits);
+  HttpClient client("127.0.0.1", test_support::unused_port(), short_limits);
   try {
     client.fetch_page("1", 0);
     ADD_FAILURE() << "the fetch succeeded";

@@ -12,10 +12,10 @@ namespace quorix {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::ConnectionScript;
-using testing::RecordedRequest;
-using testing::ScriptedServer;
-namespace server = quorix::testing;
+using test_support::ConnectionScript;
+using test_support::RecordedRequest;
+using test_support::ScriptedServer;
+namespace server = quorix::test_support;
 
 struct FetchCase {
   const char* name;
@@ -197,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(HttpClient, ReportsAResetConnectionAndConnectsAnew) {
-  if (testing::running_under_wine()) GTEST_SKIP() << "Wine reads a reset connection as closed";
+  if (test_support::running_under_wine()) GTEST_SKIP() << "Wine reads a reset connection as closed";
   ScriptedServer s({{server::read_request(), server::send("HTTP/1.1 200 OK\r\n"), server::pause(50ms),
                      server::reset_connection()},
                     {server::read_request(), server::send(ok_hello)}});
@@ -218,12 +218,12 @@ TEST(HttpClient, KeepsTheConnectionAfterADrainedFailureAnswer) {
 
 
 TEST(HttpClient, ReportsARefusedConnection) {
-  HttpClient client("127.0.0.1", testing::unused_port(), short_limits);
+  HttpClient client("127.0.0.1", test_support::unused_port(), short_limits);
   EXPECT_EQ(fetch(client, "1", 0), "Socket Error # 10061\r\nConnection refused.");
 }
 
 TEST(HttpClient, GivesUpConnectingAtTheLimit) {
-  testing::StalledListener stalled;
+  test_support::StalledListener stalled;
   HttpClient client("127.0.0.1", stalled.port(), {300ms, 1000ms, 300ms});
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(fetch(client, "1", 0), "Socket Error # 10060\r\nConnection timed out.");

@@ -15,10 +15,10 @@ namespace {
 
 using namespace std::chrono_literals;
 using quorix::HeadlessBackEnd;
-using quorix::testing::log_lines;
-using quorix::testing::members_page;
-using quorix::testing::ScriptedFetcher;
-using quorix::testing::wrong_reference;
+using quorix::test_support::log_lines;
+using quorix::test_support::members_page;
+using quorix::test_support::ScriptedFetcher;
+using quorix::test_support::wrong_reference;
 using Outcome = ScriptedFetcher::Outcome;
 using Wait = HeadlessBackEnd::Wait;
 
@@ -46,7 +46,7 @@ Outcome answer(const std::string& text) { return {text, {}}; }
 constexpr int group = 2500;
 std::string page_of_group(int page) { return members_page(group, page * 1000 + 1, page == 2 ? 500 : 1000); }
 
-class RunFailures : public ::testing::Test, protected quorix::testing::RunFixture {
+class RunFailures : public ::testing::Test, protected quorix::test_support::RunFixture {
  protected:
   // Pages 0 to 2 answer members unless a test scripts them otherwise.
   void serve_group() {

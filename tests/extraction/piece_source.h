@@ -6,7 +6,7 @@
 
 #include "extraction/http_answer_reader.h"
 
-namespace quorix::testing {
+namespace quorix::test_support {
 
 class PieceSource : public ByteSource {
  public:
@@ -35,4 +35,4 @@ class PieceSource : public ByteSource {
   int receives_ = 0;
 };
 
-}  // namespace quorix::testing
+}  // namespace quorix::test_support

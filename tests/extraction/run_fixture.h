@@ -16,7 +16,7 @@ inline void PrintTo(const HeadlessBackEnd::Wait& wait, std::ostream* out) {
   *out << wait.duration.count() << " ms" << (wait.process_events ? " handling events" : "");
 }
 
-namespace testing {
+namespace test_support {
 
 inline const char* const wrong_reference = "Введена неправильная ссылка или ID группы";
 
@@ -64,5 +64,5 @@ class RunFixture : public FormFixture {
   }
 };
 
-}  // namespace testing
+}  // namespace test_support
 }  // namespace quorix

@@ -8,11 +8,11 @@
 
 namespace {
 
-using quorix::testing::log_lines;
-using quorix::testing::members_page;
-using quorix::testing::wrong_reference;
+using quorix::test_support::log_lines;
+using quorix::test_support::members_page;
+using quorix::test_support::wrong_reference;
 
-class RunTest : public ::testing::Test, protected quorix::testing::RunFixture {};
+class RunTest : public ::testing::Test, protected quorix::test_support::RunFixture {};
 
 struct PagingCase {
   int count;

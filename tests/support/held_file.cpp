@@ -8,7 +8,7 @@
 #include <unistd.h>
 #endif
 
-namespace quorix::testing {
+namespace quorix::test_support {
 
 #ifdef _WIN32
 HeldFile::HeldFile(const std::string& path)
@@ -26,4 +26,4 @@ HeldFile::HeldFile(const std::string& path) : handle_(::open(path.c_str(), O_RDW
 HeldFile::~HeldFile() { ::close(static_cast<int>(handle_)); }
 #endif
 
-}  // namespace quorix::testing
+}  // namespace quorix::test_support

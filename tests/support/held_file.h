@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-namespace quorix::testing {
+namespace quorix::test_support {
 
 class HeldFile {
  public:
@@ -18,4 +18,4 @@ class HeldFile {
   std::intptr_t handle_;
 };
 
-}  // namespace quorix::testing
+}  // namespace quorix::test_support

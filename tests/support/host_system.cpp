@@ -4,7 +4,7 @@
 #include <windows.h>
 #endif
 
-namespace quorix::testing {
+namespace quorix::test_support {
 
 bool running_under_wine() {
 #ifdef _WIN32
@@ -15,4 +15,4 @@ bool running_under_wine() {
 #endif
 }
 
-}  // namespace quorix::testing
+}  // namespace quorix::test_support

@@ -1,9 +1,9 @@
 #pragma once
 
-namespace quorix::testing {
+namespace quorix::test_support {
 
 // True when a Windows build runs under Wine, which reports some socket
 // events differently from Windows (a reset connection reads as closed).
 bool running_under_wine();
 
-}  // namespace quorix::testing
+}  // namespace quorix::test_support

@@ -4,7 +4,7 @@
 
 #include "tests/support/native_socket.h"
 
-namespace quorix::testing {
+namespace quorix::test_support {
 
 std::uint16_t unused_port() {
   std::uint16_t port = 0;
@@ -32,4 +32,4 @@ StalledListener::~StalledListener() {
   close_socket(native(listener_));
 }
 
-}  // namespace quorix::testing
+}  // namespace quorix::test_support

@@ -2,7 +2,7 @@
 // Loopback ports where connecting fails or hangs, for tests of clients.
 #include <cstdint>
 
-namespace quorix::testing {
+namespace quorix::test_support {
 
 // A loopback port that nothing listens on: connecting there is refused.
 std::uint16_t unused_port();
@@ -24,4 +24,4 @@ class StalledListener {
   std::uint16_t port_ = 0;
 };
 
-}  // namespace quorix::testing
+}  // namespace quorix::test_support

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-namespace quorix::testing {
+namespace quorix::test_support {
 namespace {
 
 void start_sockets() {
@@ -34,4 +34,4 @@ NativeSocket loopback_listener(int backlog, std::uint16_t& port) {
   return s;
 }
 
-}  // namespace quorix::testing
+}  // namespace quorix::test_support

@@ -13,7 +13,7 @@
 #include <unistd.h>
 #endif
 
-namespace quorix::testing {
+namespace quorix::test_support {
 
 #ifdef _WIN32
 using NativeSocket = SOCKET;
@@ -35,4 +35,4 @@ inline NativeSocket native(std::uintptr_t s) { return static_cast<NativeSocket>(
 // connections; throws std::runtime_error when there is none.
 NativeSocket loopback_listener(int backlog, std::uint16_t& port);
 
-}  // namespace quorix::testing
+}  // namespace quorix::test_support

@@ -4,7 +4,7 @@
 
 #include "tests/support/native_socket.h"
 
-namespace quorix::testing {
+namespace quorix::test_support {
 namespace {
 
 constexpr auto tick = std::chrono::milliseconds(10);
@@ -134,4 +134,4 @@ void ScriptedServer::play(std::uintptr_t client, int index) {
   close_socket(s);
 }
 
-}  // namespace quorix::testing
+}  // namespace quorix::test_support

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-namespace quorix::testing {
+namespace quorix::test_support {
 
 struct ServerStep {
   enum class Kind { read_request, send, pause, close, reset };
@@ -77,4 +77,4 @@ class ScriptedServer {
   std::thread thread_;
 };
 
-}  // namespace quorix::testing
+}  // namespace quorix::test_support

@@ -14,7 +14,7 @@
 #include "window/form1.h"
 #include "window/headless_back_end.h"
 
-namespace quorix::testing {
+namespace quorix::test_support {
 
 // Answers the pages it holds; any other page fails like a missing page. A
 // page may instead have a script of outcomes, one per request, the last
@@ -86,4 +86,4 @@ class FormFixture {
   std::unique_ptr<TForm1> form;
 };
 
-}  // namespace quorix::testing
+}  // namespace quorix::test_support

@@ -7,7 +7,7 @@
 namespace {
 
 using quorix::Bounds;
-using quorix::testing::FormFixture;
+using quorix::test_support::FormFixture;
 
 struct ControlAtStart {
   const char* name;

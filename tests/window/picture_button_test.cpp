@@ -12,8 +12,8 @@
 namespace {
 
 using quorix::MouseButton;
-using quorix::testing::FormFixture;
-using quorix::testing::members_page;
+using quorix::test_support::FormFixture;
+using quorix::test_support::members_page;
 
 constexpr const char* start_hint = "Начать процесс извлечения ID";
 constexpr const char* save_hint = "Сохранить результат";

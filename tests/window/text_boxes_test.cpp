@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Lists, ResultListCount,
                                            CountCase{"a lone CR or LF makes none", {"\na\r", "\r", "\n"}, 3}));
 
 TEST(ResponseBuffer, GivesBackEveryByteAsSet) {
-  quorix::testing::FormFixture window;
+  quorix::test_support::FormFixture window;
   std::string bytes;
   for (int b = 1; b < 256; ++b) bytes += static_cast<char>(b);
   bytes += "\r\n\n\r" + std::string(100000, 'w');
@@ -98,7 +98,7 @@ TEST(ResponseBuffer, GivesBackEveryByteAsSet) {
 
 TEST(InputLine, IsReadAsAnsiBytes) {
   if (quorix::to_ansi(u"к") != "\xEA") GTEST_SKIP() << "needs the code page 1251";
-  quorix::testing::FormFixture window;
+  quorix::test_support::FormFixture window;
   window.type_input(u"vk.com/клуб");
   EXPECT_EQ(window.form->read_input(), "vk.com/\xEA\xEB\xF3\xE1");
 }
@@ -120,7 +120,7 @@ void PrintTo(const VisibilityCase& c, std::ostream* out) {
 class RunControlVisibility : public ::testing::TestWithParam<VisibilityCase> {};
 
 TEST_P(RunControlVisibility, ShowsAndHidesTheNamedControlOnly) {
-  quorix::testing::FormFixture window;
+  quorix::test_support::FormFixture window;
   TForm1& form = *window.form;
   const std::vector<quorix::Control*> all = {&form.Label1, &form.Image1, &form.Edit1, &form.Memo1, &form.Memo3};
   for (const bool visible : {true, false}) {
