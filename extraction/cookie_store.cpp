@@ -26,8 +26,7 @@ std::string_view unquoted(std::string_view text) {
 // The host is the domain itself or lies inside it.
 bool domain_matches(std::string_view host, std::string_view domain) {
   if (host == domain) return true;
-  return host.size() > domain.size() && host.ends_with(domain) &&
-         host[host.size() - domain.size() - 1] == '.';
+  return host.size() > domain.size() && host.ends_with(domain) && host[host.size() - domain.size() - 1] == '.';
 }
 
 // Up to `max_digits` decimal digits, the whole token.
@@ -75,8 +74,8 @@ std::optional<CookieTime> parse_cookie_date(std::string_view text) {
   std::optional<int> day, year;
   std::optional<unsigned> month;
   while (!text.empty()) {
-    const auto delimiter = std::find_if(text.begin(), text.end(),
-                                        [](char c) { return !is_digit(c) && !is_letter(c) && c != ':'; });
+    const auto delimiter =
+        std::find_if(text.begin(), text.end(), [](char c) { return !is_digit(c) && !is_letter(c) && c != ':'; });
     const std::string_view token = text.substr(0, static_cast<std::size_t>(delimiter - text.begin()));
     text.remove_prefix(std::min(text.size(), token.size() + 1));
     if (token.empty()) continue;
@@ -87,8 +86,10 @@ std::optional<CookieTime> parse_cookie_date(std::string_view text) {
   }
   if (!time || !day || !month || !year) return std::nullopt;
   int full_year = *year;
-  if (full_year < 70) full_year += 2000;
-  else if (full_year < 100) full_year += 1900;
+  if (full_year < 70)
+    full_year += 2000;
+  else if (full_year < 100)
+    full_year += 1900;
   const std::chrono::year_month_day date{std::chrono::year{full_year}, std::chrono::month{*month},
                                          std::chrono::day{static_cast<unsigned>(*day)}};
   if (!date.ok()) return std::nullopt;

@@ -5,8 +5,7 @@
 namespace quorix {
 
 bool is_blank_reference(std::string_view reference) {
-  return std::all_of(reference.begin(), reference.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 33; });
+  return std::all_of(reference.begin(), reference.end(), [](char c) { return static_cast<unsigned char>(c) < 33; });
 }
 
 std::string group_identifier(std::string_view reference) {

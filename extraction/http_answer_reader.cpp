@@ -59,8 +59,7 @@ std::optional<std::uint64_t> chunk_size(std::string_view line) {
 enum class Framing { none, length, chunked, until_close };
 
 Framing framing_of(const AnswerHead& head, std::uint64_t& length) {
-  if ((head.status >= 100 && head.status < 200) || head.status == 204 || head.status == 304)
-    return Framing::none;
+  if ((head.status >= 100 && head.status < 200) || head.status == 204 || head.status == 304) return Framing::none;
   if (const auto coding = head.field("Transfer-Encoding"); coding && has_token(*coding, "chunked"))
     return Framing::chunked;
   if (const auto field = head.field("Content-Length")) {
@@ -96,8 +95,7 @@ bool AnswerHead::succeeded() const {
 
 bool AnswerHead::asks_to_close() const {
   for (const auto& [name, value] : fields)
-    if ((same_letters(name, "Connection") || same_letters(name, "Proxy-Connection")) &&
-        has_token(value, "close"))
+    if ((same_letters(name, "Connection") || same_letters(name, "Proxy-Connection")) && has_token(value, "close"))
       return true;
   return false;
 }
@@ -188,8 +186,7 @@ void AnswerReader::skip_body(const AnswerHead& head, std::chrono::milliseconds w
   read_body_into(head, wait_limit, nullptr);
 }
 
-void AnswerReader::read_body_into(const AnswerHead& head, std::chrono::milliseconds wait_limit,
-                                  std::string* keep) {
+void AnswerReader::read_body_into(const AnswerHead& head, std::chrono::milliseconds wait_limit, std::string* keep) {
   std::uint64_t length = 0;
   switch (framing_of(head, length)) {
     case Framing::none:
@@ -212,8 +209,7 @@ void AnswerReader::read_body_into(const AnswerHead& head, std::chrono::milliseco
 }
 
 // Copies up to `count` bytes, fewer when the source ends; returns how many.
-std::size_t AnswerReader::copy_bytes(std::size_t count, std::chrono::milliseconds wait_limit,
-                                     std::string* keep) {
+std::size_t AnswerReader::copy_bytes(std::size_t count, std::chrono::milliseconds wait_limit, std::string* keep) {
   std::size_t copied = 0;
   while (copied < count) {
     if (begin_ == end_ && !fill(wait_limit)) break;

@@ -20,8 +20,7 @@ class ByteSource {
   virtual ~ByteSource() = default;
   // Bytes read into `buffer`, 0 once the source has ended, -1 when `limit`
   // passed without a byte.
-  virtual std::ptrdiff_t receive(char* buffer, std::size_t size,
-                                 std::chrono::milliseconds limit) = 0;
+  virtual std::ptrdiff_t receive(char* buffer, std::size_t size, std::chrono::milliseconds limit) = 0;
 };
 
 // The exchange broke down; the message is one of `answer_failure`.
@@ -46,10 +45,10 @@ inline constexpr std::size_t max_head_size = 1 << 20;
 inline constexpr std::size_t receive_buffer_size = 64 * 1024;
 
 struct AnswerHead {
-  std::string status_line;  // as received, without its line end
-  int status = -1;          // -1: no number after the first space
+  std::string status_line;                                  // as received, without its line end
+  int status = -1;                                          // -1: no number after the first space
   std::vector<std::pair<std::string, std::string>> fields;  // name, trimmed value
-  bool complete = false;    // the empty line that ends the head has arrived
+  bool complete = false;                                    // the empty line that ends the head has arrived
 
   // The value of the first field called `name`, in any letter case.
   std::optional<std::string_view> field(std::string_view name) const;
@@ -85,10 +84,8 @@ class AnswerReader {
   bool fill(std::chrono::milliseconds wait_limit);
   std::optional<std::string> read_line(std::chrono::milliseconds wait_limit);
   AnswerHead read_one_head(std::chrono::milliseconds wait_limit);
-  void read_body_into(const AnswerHead& head, std::chrono::milliseconds wait_limit,
-                      std::string* keep);
-  std::size_t copy_bytes(std::size_t count, std::chrono::milliseconds wait_limit,
-                         std::string* keep);
+  void read_body_into(const AnswerHead& head, std::chrono::milliseconds wait_limit, std::string* keep);
+  std::size_t copy_bytes(std::size_t count, std::chrono::milliseconds wait_limit, std::string* keep);
   void read_chunks(std::chrono::milliseconds wait_limit, std::string* keep);
 
   ByteSource& source_;

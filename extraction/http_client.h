@@ -15,9 +15,9 @@
 namespace quorix {
 
 struct HttpLimits {
-  std::chrono::milliseconds connect{15000};       // a connection attempt
-  std::chrono::milliseconds read{30000};          // each wait for a head or a success body
-  std::chrono::milliseconds failure_body{2000};   // each wait for the body of a failure answer
+  std::chrono::milliseconds connect{15000};      // a connection attempt
+  std::chrono::milliseconds read{30000};         // each wait for a head or a success body
+  std::chrono::milliseconds failure_body{2000};  // each wait for the body of a failure answer
 };
 
 class HttpClient : public PageFetcher {

@@ -25,8 +25,7 @@ std::optional<unsigned> digit_value(char c, unsigned base) {
 
 // The magnitude of a non-empty run of digits that is all of `digits`, if it
 // stays within `limit`.
-std::optional<std::uint32_t> parse_magnitude(std::string_view digits, unsigned base,
-                                             std::uint32_t limit) {
+std::optional<std::uint32_t> parse_magnitude(std::string_view digits, unsigned base, std::uint32_t limit) {
   if (digits.empty()) return std::nullopt;
   std::uint64_t magnitude = 0;
   for (const char c : digits) {

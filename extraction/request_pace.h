@@ -18,8 +18,7 @@ class RequestPace {
   std::chrono::milliseconds wait_before_request(TimePoint now) const {
     if (!limited_ || !last_start_) return {};
     const auto due = *last_start_ + limited_gap;
-    return now >= due ? std::chrono::milliseconds{}
-                      : std::chrono::ceil<std::chrono::milliseconds>(due - now);
+    return now >= due ? std::chrono::milliseconds{} : std::chrono::ceil<std::chrono::milliseconds>(due - now);
   }
   void request_started(TimePoint now) { last_start_ = now; }
 

@@ -7,9 +7,7 @@
 namespace quorix {
 namespace {
 
-bool stands_on_request_line(unsigned char byte) {
-  return byte > 0x20 && byte < 0x7f && byte != '#';
-}
+bool stands_on_request_line(unsigned char byte) { return byte > 0x20 && byte < 0x7f && byte != '#'; }
 
 }  // namespace
 
@@ -41,8 +39,7 @@ std::string request_target(std::string_view path_and_query) {
   return target;
 }
 
-std::string request_head(std::string_view target, std::string_view host,
-                         std::string_view cookies) {
+std::string request_head(std::string_view target, std::string_view host, std::string_view cookies) {
   std::string head = "GET ";
   head += target;
   // A Content-Type on a bodiless GET and an old client's User-Agent, on purpose: servers know this head.

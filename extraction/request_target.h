@@ -20,7 +20,6 @@ std::string request_target(std::string_view path_and_query);
 
 // The request line and header lines, each ending in CR LF, and the empty
 // line. The "Cookie" line is left out when `cookies` is empty.
-std::string request_head(std::string_view target, std::string_view host,
-                         std::string_view cookies);
+std::string request_head(std::string_view target, std::string_view host, std::string_view cookies);
 
 }  // namespace quorix

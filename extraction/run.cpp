@@ -122,8 +122,7 @@ void append_page_members(RunWindow& window) {
 }
 
 void log_progress(RunWindow& window, std::int32_t count) {
-  window.append_log_line("Извлечено " + std::to_string(window.result_line_count()) + " ID из " +
-                         std::to_string(count));
+  window.append_log_line("Извлечено " + std::to_string(window.result_line_count()) + " ID из " + std::to_string(count));
 }
 
 }  // namespace

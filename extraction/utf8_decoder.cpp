@@ -7,9 +7,7 @@ constexpr char32_t replacement = 0xFFFD;
 
 bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
-bool can_start_sequence(unsigned char byte) {
-  return byte < 0x80 || (byte >= 0xC2 && byte <= 0xF4);
-}
+bool can_start_sequence(unsigned char byte) { return byte < 0x80 || (byte >= 0xC2 && byte <= 0xF4); }
 
 struct Sequence {
   std::size_t length;  // 0 when malformed

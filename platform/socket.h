@@ -45,8 +45,7 @@ class Connection {
   virtual void send_all(const char* data, std::size_t size) = 0;
   // Waits at most `limit` for data; returns the bytes read (0: the peer
   // closed), or -1 when the limit passed without a byte.
-  virtual std::ptrdiff_t receive(char* buffer, std::size_t size,
-                                 std::chrono::milliseconds limit) = 0;
+  virtual std::ptrdiff_t receive(char* buffer, std::size_t size, std::chrono::milliseconds limit) = 0;
   // True when the connection is no good for another request: the peer has
   // closed or reset it, or has sent bytes nobody asked for. Polls at most 1 ms.
   virtual bool closed_by_peer() = 0;
@@ -54,7 +53,6 @@ class Connection {
 
 // Resolves `host` to an IPv4 address and connects within `limit`
 // (10060 "Connection timed out." when it passes).
-std::unique_ptr<Connection> connect_tcp(const std::string& host, std::uint16_t port,
-                                        std::chrono::milliseconds limit);
+std::unique_ptr<Connection> connect_tcp(const std::string& host, std::uint16_t port, std::chrono::milliseconds limit);
 
 }  // namespace quorix

@@ -5,17 +5,28 @@ namespace {
 
 const char* error_text(int code) {
   switch (code) {
-    case socket_error::host_not_found: return "Host not found.";
-    case socket_error::network_down: return "Network is down.";
-    case socket_error::network_unreachable: return "Network is unreachable.";
-    case socket_error::network_reset: return "Net dropped connection or reset.";
-    case socket_error::connection_aborted: return "Software caused connection abort.";
-    case socket_error::connection_reset: return "Connection reset by peer.";
-    case socket_error::timed_out: return "Connection timed out.";
-    case socket_error::connection_refused: return "Connection refused.";
-    case socket_error::host_down: return "Host is down.";
-    case socket_error::host_unreachable: return "No route to host.";
-    default: return "";
+    case socket_error::host_not_found:
+      return "Host not found.";
+    case socket_error::network_down:
+      return "Network is down.";
+    case socket_error::network_unreachable:
+      return "Network is unreachable.";
+    case socket_error::network_reset:
+      return "Net dropped connection or reset.";
+    case socket_error::connection_aborted:
+      return "Software caused connection abort.";
+    case socket_error::connection_reset:
+      return "Connection reset by peer.";
+    case socket_error::timed_out:
+      return "Connection timed out.";
+    case socket_error::connection_refused:
+      return "Connection refused.";
+    case socket_error::host_down:
+      return "Host is down.";
+    case socket_error::host_unreachable:
+      return "No route to host.";
+    default:
+      return "";
   }
 }
 

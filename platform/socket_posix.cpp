@@ -19,25 +19,41 @@ namespace {
 
 int windows_number(int error) {
   switch (error) {
-    case ECONNREFUSED: return socket_error::connection_refused;
+    case ECONNREFUSED:
+      return socket_error::connection_refused;
     case ECONNRESET:
-    case EPIPE: return socket_error::connection_reset;
-    case ETIMEDOUT: return socket_error::timed_out;
-    case ENETUNREACH: return socket_error::network_unreachable;
-    case EHOSTUNREACH: return socket_error::host_unreachable;
-    case ENETDOWN: return socket_error::network_down;
-    case EHOSTDOWN: return socket_error::host_down;
-    case ECONNABORTED: return socket_error::connection_aborted;
-    case ENETRESET: return socket_error::network_reset;
+    case EPIPE:
+      return socket_error::connection_reset;
+    case ETIMEDOUT:
+      return socket_error::timed_out;
+    case ENETUNREACH:
+      return socket_error::network_unreachable;
+    case EHOSTUNREACH:
+      return socket_error::host_unreachable;
+    case ENETDOWN:
+      return socket_error::network_down;
+    case EHOSTDOWN:
+      return socket_error::host_down;
+    case ECONNABORTED:
+      return socket_error::connection_aborted;
+    case ENETRESET:
+      return socket_error::network_reset;
     case ENOBUFS:
-    case ENOMEM: return socket_error::no_buffer_space;
-    case EACCES: return 10013;
+    case ENOMEM:
+      return socket_error::no_buffer_space;
+    case EACCES:
+      return 10013;
     case EMFILE:
-    case ENFILE: return 10024;
-    case EADDRINUSE: return 10048;
-    case EADDRNOTAVAIL: return 10049;
-    case ENOTCONN: return 10057;
-    default: return socket_error::system_call_failure;
+    case ENFILE:
+      return 10024;
+    case EADDRINUSE:
+      return 10048;
+    case EADDRNOTAVAIL:
+      return 10049;
+    case ENOTCONN:
+      return 10057;
+    default:
+      return socket_error::system_call_failure;
   }
 }
 
@@ -78,8 +94,7 @@ class PosixConnection : public Connection {
   }
 
   // The wait is the socket's own receive timeout: one system call a wait.
-  std::ptrdiff_t receive(char* buffer, std::size_t size,
-                         std::chrono::milliseconds limit) override {
+  std::ptrdiff_t receive(char* buffer, std::size_t size, std::chrono::milliseconds limit) override {
     // A timeout of 0 would mean no limit at all.
     if (limit.count() <= 0 && !wait_for(fd_, POLLIN, limit)) return -1;
     if (limit.count() > 0) set_receive_timeout(limit);
@@ -130,8 +145,7 @@ in_addr resolve(const std::string& host) {
 
 }  // namespace
 
-std::unique_ptr<Connection> connect_tcp(const std::string& host, std::uint16_t port,
-                                        std::chrono::milliseconds limit) {
+std::unique_ptr<Connection> connect_tcp(const std::string& host, std::uint16_t port, std::chrono::milliseconds limit) {
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(port);

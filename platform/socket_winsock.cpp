@@ -54,8 +54,7 @@ class WinsockConnection : public Connection {
 
   // The wait is the socket's own receive timeout: a select() before every
   // recv() costs several round trips to the system under some systems.
-  std::ptrdiff_t receive(char* buffer, std::size_t size,
-                         std::chrono::milliseconds limit) override {
+  std::ptrdiff_t receive(char* buffer, std::size_t size, std::chrono::milliseconds limit) override {
     // A timeout of 0 would mean no limit at all.
     if (limit.count() <= 0 && !wait_readable(socket_, limit)) return -1;
     if (limit.count() > 0) set_receive_timeout(limit);
@@ -106,8 +105,7 @@ in_addr resolve(const std::string& host) {
 
 }  // namespace
 
-std::unique_ptr<Connection> connect_tcp(const std::string& host, std::uint16_t port,
-                                        std::chrono::milliseconds limit) {
+std::unique_ptr<Connection> connect_tcp(const std::string& host, std::uint16_t port, std::chrono::milliseconds limit) {
   start_winsock();
   sockaddr_in address{};
   address.sin_family = AF_INET;

@@ -154,9 +154,7 @@ void TForm1::process_pending_events() { back_end_.process_pending_events(); }
 
 std::chrono::steady_clock::time_point TForm1::now() { return back_end_.now(); }
 
-void TForm1::wait(std::chrono::milliseconds duration, bool process_events) {
-  back_end_.wait(duration, process_events);
-}
+void TForm1::wait(std::chrono::milliseconds duration, bool process_events) { back_end_.wait(duration, process_events); }
 
 void TForm1::show_message(std::string_view utf8_text) { back_end_.show_message(quorix::utf16_from_utf8(utf8_text)); }
 

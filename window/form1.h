@@ -7,10 +7,10 @@
 
 #include "export/save_window.h"
 #include "extraction/page_fetcher.h"
+#include "extraction/request_pace.h"
 #include "extraction/run_window.h"
 #include "window/back_end.h"
 #include "window/click_tracker.h"
-#include "extraction/request_pace.h"
 #include "window/controls.h"
 
 class TForm1 final : public quorix::RunWindow, public quorix::SaveWindow {

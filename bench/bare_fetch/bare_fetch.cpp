@@ -90,8 +90,7 @@ int main(int argc, char** argv) {
     const std::string request = "GET /method/groups.getMembers?group_id=" + std::to_string(members) +
                                 "&offset=" + std::to_string(page * 1000) +
                                 "&count=1000&fields=sex HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
-    if (send(s, request.data(), static_cast<int>(request.size()), 0) != static_cast<int>(request.size()))
-      fail("send");
+    if (send(s, request.data(), static_cast<int>(request.size()), 0) != static_cast<int>(request.size())) fail("send");
     bytes += receiver.answer();
   }
   QueryPerformanceCounter(&done);

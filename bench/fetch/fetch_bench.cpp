@@ -62,9 +62,7 @@ struct Measure {
 
 using Clock = std::chrono::steady_clock;
 
-double since(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 Measure fetch_with_http_client(const stand_in::StandInProcess& server) {
   Measure m;
@@ -75,8 +73,8 @@ Measure fetch_with_http_client(const stand_in::StandInProcess& server) {
   quorix::HttpClient client("127.0.0.1", server.port());
   for (int page = 0; page < pages; ++page) {
     const auto body = client.fetch_page(group_id, page);
-    const auto first_member = R"({"response":{"count":1000000,"users":[{"uid":)" +
-                              std::to_string(100000 + page * 1000) + ",";
+    const auto first_member =
+        R"({"response":{"count":1000000,"users":[{"uid":)" + std::to_string(100000 + page * 1000) + ",";
     if (!body.starts_with(first_member)) {
       throw std::runtime_error("page " + std::to_string(page) + " is not the right page");
     }
@@ -93,9 +91,8 @@ Measure fetch_with_http_client(const stand_in::StandInProcess& server) {
 Measure fetch_with_curl(const stand_in::StandInProcess& server) {
   Measure m;
   const auto url = "http://127.0.0.1:" + std::to_string(server.port()) +
-                   "/method/groups.getMembers?group_id=" + group_id +
-                   "&offset=[0-" + std::to_string((pages - 1) * 1000) +
-                   ":1000]&count=1000&fields=sex";
+                   "/method/groups.getMembers?group_id=" + group_id + "&offset=[0-" +
+                   std::to_string((pages - 1) * 1000) + ":1000]&count=1000&fields=sex";
   const double server_before = process_cpu_seconds(server.pid());
   int out[2];
   if (::pipe(out) != 0) throw std::runtime_error("pipe");
@@ -104,8 +101,8 @@ Measure fetch_with_curl(const stand_in::StandInProcess& server) {
   if (pid == 0) {
     ::dup2(out[1], 1);
     ::close(out[0]);
-    ::execlp("curl", "curl", "-s", "-o", "/dev/null", "-w", "%{size_download} %{num_connects}\n",
-             url.c_str(), static_cast<char*>(nullptr));
+    ::execlp("curl", "curl", "-s", "-o", "/dev/null", "-w", "%{size_download} %{num_connects}\n", url.c_str(),
+             static_cast<char*>(nullptr));
     ::_exit(127);
   }
   ::close(out[1]);
@@ -132,8 +129,8 @@ Measure fetch_with_curl(const stand_in::StandInProcess& server) {
     ++answers;
   }
   if (answers != pages || connects != 1) {
-    throw std::runtime_error("curl made " + std::to_string(connects) + " connections for " +
-                             std::to_string(answers) + " answers");
+    throw std::runtime_error("curl made " + std::to_string(connects) + " connections for " + std::to_string(answers) +
+                             " answers");
   }
   return m;
 }

@@ -15,10 +15,10 @@
 namespace {
 
 std::string make_answer(int members) {
-  constexpr std::array<const char*, 8> first_names = {"Анна", "Иван", "Мария", "Сергей",
+  constexpr std::array<const char*, 8> first_names = {"Анна",      "Иван",    "Мария", "Сергей",
                                                       "Екатерина", "Дмитрий", "Ольга", "Алексей"};
-  constexpr std::array<const char*, 8> last_names = {"Петрова", "Иванов", "Смирнова", "Кузнецов",
-                                                     "Попова", "Соколов", "Лебедева", "Новиков"};
+  constexpr std::array<const char*, 8> last_names = {"Петрова", "Иванов",  "Смирнова", "Кузнецов",
+                                                     "Попова",  "Соколов", "Лебедева", "Новиков"};
   std::uint32_t state = 12345;
   const auto next = [&state] {
     state = state * 1103515245u + 12345u;
@@ -136,16 +136,15 @@ void print_ratio(const RateReporter& reporter, const char* name, const char* flo
   const auto rate = reporter.rates.find(name);
   const auto floor = reporter.rates.find(floor_name);
   if (rate == reporter.rates.end() || floor == reporter.rates.end()) return;
-  std::printf("%-24s %9.1f MB/s, %8.2fx the time of %s\n", name, rate->second / 1e6,
-              floor->second / rate->second, floor_name);
+  std::printf("%-24s %9.1f MB/s, %8.2fx the time of %s\n", name, rate->second / 1e6, floor->second / rate->second,
+              floor_name);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  std::printf("page: %zu answer bytes, %zu page text bytes, 1000 members\n", answer().size(),
-              page_text().size());
+  std::printf("page: %zu answer bytes, %zu page text bytes, 1000 members\n", answer().size(), page_text().size());
   RateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   for (const char* floor : {"BM_MemchrPageText", "BM_MemmemPageText"}) {

@@ -28,8 +28,8 @@ int main(int argc, char** argv) {
   }
   quorix::HeadlessBackEnd screen;
   screen.real_time = true;
-  TForm1 form(screen, std::make_unique<quorix::HttpClient>(
-                          "127.0.0.1", static_cast<std::uint16_t>(std::stoi(argv[1]))));
+  TForm1 form(screen,
+              std::make_unique<quorix::HttpClient>("127.0.0.1", static_cast<std::uint16_t>(std::stoi(argv[1]))));
   form.Edit1.take_user_text(quorix::utf16_from_utf8(argv[2]));
 
   const auto start = std::chrono::steady_clock::now();

@@ -41,7 +41,9 @@ fs::path fresh_folder() {
   return dir;
 }
 
-void save(FormFixture& window) { window.form->handle_event([&] { window.form->Button2Click(); }); }
+void save(FormFixture& window) {
+  window.form->handle_event([&] { window.form->Button2Click(); });
+}
 
 // The log panel's last `n` lines, each with its CR LF.
 std::string last_log_lines(const FormFixture& window, int n) {
@@ -166,8 +168,8 @@ TEST_P(SaveOutcome, LeavesTheWindowAndTheFileAsItsEndingSays) {
 INSTANTIATE_TEST_SUITE_P(
     Endings, SaveOutcome,
     ::testing::Values(
-        SaveCase{"Cancelled", [](Place&) -> std::optional<std::u16string> { return std::nullopt; },
-                 Ending::Cancelled, std::nullopt},
+        SaveCase{"Cancelled", [](Place&) -> std::optional<std::u16string> { return std::nullopt; }, Ending::Cancelled,
+                 std::nullopt},
         SaveCase{"NewFile",
                  [](Place& p) -> std::optional<std::u16string> { return (p.dir / "members.csv").u16string(); },
                  Ending::Written, result_list},

@@ -41,7 +41,9 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"CodeAsWritten", R"({"error":{"error_code": "6x","error_msg":"m"}})", R"( "6x")",
                   "API Error #  \"6x\"\r\nm"},
         ErrorCase{"EscapesKept", R"({"error":{"error_code":100,"error_msg":"One \"two\" \\ \u0442"}})", "100",
-                  R"(API Error # 100)" "\r\n" R"(One \"two\" \\ \u0442)"},
+                  R"(API Error # 100)"
+                  "\r\n"
+                  R"(One \"two\" \\ \u0442)"},
         ErrorCase{"TextEndsAfterEvenBackslashes", R"({"error":{"error_code":1,"error_msg":"a\\"}})", "1",
                   "API Error # 1\r\na\\\\"},
         ErrorCase{"NoCode", R"({"error":{"error_msg":"Something broke"}})", "", "Something broke"},

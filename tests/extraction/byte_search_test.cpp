@@ -26,8 +26,7 @@ TEST_P(ByteSearch, FindsWhatTheLibraryFinds) {
       const std::string text = text_of_length(length, seed);
       for (std::size_t from = 0; from <= length + 2; ++from) {
         const std::string_view view(text);
-        ASSERT_EQ(find_text(view, needle, from), view.find(needle, from))
-            << "text \"" << text << "\" from " << from;
+        ASSERT_EQ(find_text(view, needle, from), view.find(needle, from)) << "text \"" << text << "\" from " << from;
         if (needle.size() == 1) {
           ASSERT_EQ(find_byte(view, needle[0], from), view.find(needle[0], from))
               << "text \"" << text << "\" from " << from;
@@ -43,7 +42,9 @@ INSTANTIATE_TEST_SUITE_P(Needles, ByteSearch,
 
 TEST(ByteSearch, HighAndZeroBytesAreBytesLikeAnyOther) {
   using namespace std::string_literals;
-  const std::string text = "\xC0\xFF\x80\x7F\xE0\xFF\x80\x7F\x01\x00\xFF\x80"  "\x7F\x80"s;
+  const std::string text =
+      "\xC0\xFF\x80\x7F\xE0\xFF\x80\x7F\x01\x00\xFF\x80"
+      "\x7F\x80"s;
   EXPECT_EQ(find_byte(text, '\x80', 3), 6u);
   EXPECT_EQ(find_text(text, "\xFF\x80\x7F\x80", 0), 10u);
   EXPECT_EQ(find_byte(text, '\0', 0), 9u);

@@ -23,24 +23,16 @@ TEST_P(GroupIdentifier, FromReference) {
 INSTANTIATE_TEST_SUITE_P(
     References, GroupIdentifier,
     testing::Values(IdentifierCase{"http://vk.com/club12345", "12345"},
-                    IdentifierCase{"https://vk.com/club12345", "12345"},
-                    IdentifierCase{"club12345", "12345"},
-                    IdentifierCase{"12345", "12345"},
-                    IdentifierCase{"http://vk.com/music_lovers", "music_lovers"},
-                    IdentifierCase{"http://vk.com/club12345/", ""},
-                    IdentifierCase{"http://vk.com/chessclub", ""},
-                    IdentifierCase{"clubclub7", "7"},
-                    IdentifierCase{"host/club42", "42"},
+                    IdentifierCase{"https://vk.com/club12345", "12345"}, IdentifierCase{"club12345", "12345"},
+                    IdentifierCase{"12345", "12345"}, IdentifierCase{"http://vk.com/music_lovers", "music_lovers"},
+                    IdentifierCase{"http://vk.com/club12345/", ""}, IdentifierCase{"http://vk.com/chessclub", ""},
+                    IdentifierCase{"clubclub7", "7"}, IdentifierCase{"host/club42", "42"},
                     IdentifierCase{"host/music", "host/music"},
-                    IdentifierCase{"HTTP://HOST/CLUB5", "HTTP://HOST/CLUB5"},
-                    IdentifierCase{" 12345 ", " 12345 "},
-                    IdentifierCase{"myhttpgroup", ""},
-                    IdentifierCase{"http://vk.com/club1?w=wall", "1?w=wall"},
+                    IdentifierCase{"HTTP://HOST/CLUB5", "HTTP://HOST/CLUB5"}, IdentifierCase{" 12345 ", " 12345 "},
+                    IdentifierCase{"myhttpgroup", ""}, IdentifierCase{"http://vk.com/club1?w=wall", "1?w=wall"},
                     // "club" must lie wholly after the last "/".
-                    IdentifierCase{"http://vk.com/clu/b9", "b9"},
-                    IdentifierCase{"http://club7/x", "x"},
-                    IdentifierCase{"a/club1 http", "1 http"},
-                    IdentifierCase{"", ""}));
+                    IdentifierCase{"http://vk.com/clu/b9", "b9"}, IdentifierCase{"http://club7/x", "x"},
+                    IdentifierCase{"a/club1 http", "1 http"}, IdentifierCase{"", ""}));
 
 struct BlankCase {
   const char* reference;
@@ -58,9 +50,8 @@ TEST_P(BlankReference, Test) {
 }
 
 INSTANTIATE_TEST_SUITE_P(References, BlankReference,
-                         testing::Values(BlankCase{"", true}, BlankCase{"   ", true},
-                                         BlankCase{"\t \r\n\x1f", true}, BlankCase{" x ", false},
-                                         BlankCase{"!", false},
+                         testing::Values(BlankCase{"", true}, BlankCase{"   ", true}, BlankCase{"\t \r\n\x1f", true},
+                                         BlankCase{" x ", false}, BlankCase{"!", false},
                                          // Bytes above 127 are letters in the ANSI code page.
                                          BlankCase{"\xC0", false}, BlankCase{" \xA0 ", false}));
 

@@ -149,24 +149,23 @@ TEST_P(AnswerHeadRules, ReadStatusLocationAndConnection) {
   EXPECT_EQ(head.asks_to_close(), GetParam().asks_to_close);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Heads, AnswerHeadRules,
-    ::testing::Values(HeadCase{"HTTP/1.1 200 OK\r\n", 200, true, false},
-                      HeadCase{"HTTP/1.0 299 Fine\r\n", 299, true, false},
-                      HeadCase{"HTTP/1.1 200 OK\r\nLocation: http://x/\r\n", 200, false, false},
-                      HeadCase{"HTTP/1.1 200 OK\r\nLocation: \r\n", 200, true, false},
-                      HeadCase{"HTTP/1.1 302 Found\r\nLocation: http://x/\r\n", 302, false, false},
-                      HeadCase{"HTTP/1.1 304 Not Modified\r\n", 304, false, false},
-                      HeadCase{"HTTP/1.1 404 Not Found\r\n", 404, false, false},
-                      HeadCase{"HTTP/1.1 199 Odd\r\n", 199, false, false},
-                      HeadCase{"HTTP/1.1 OK\r\n", -1, false, false},
-                      HeadCase{"HTTP/1.1 200OK\r\n", -1, false, false},
-                      HeadCase{"HTTP/1.1 99999999999 Big\r\n", -1, false, false},
-                      HeadCase{"HTTP/1.1\r\n", -1, false, false},
-                      HeadCase{"HTTP/1.1 200 OK\r\nConnection: CLOSE\r\n", 200, true, true},
-                      HeadCase{"HTTP/1.1 200 OK\r\nProxy-Connection: close\r\n", 200, true, true},
-                      HeadCase{"HTTP/1.1 200 OK\r\nConnection: keep-alive\r\n", 200, true, false},
-                      HeadCase{"HTTP/1.0 200 OK\r\n", 200, true, false}));
+INSTANTIATE_TEST_SUITE_P(Heads, AnswerHeadRules,
+                         ::testing::Values(HeadCase{"HTTP/1.1 200 OK\r\n", 200, true, false},
+                                           HeadCase{"HTTP/1.0 299 Fine\r\n", 299, true, false},
+                                           HeadCase{"HTTP/1.1 200 OK\r\nLocation: http://x/\r\n", 200, false, false},
+                                           HeadCase{"HTTP/1.1 200 OK\r\nLocation: \r\n", 200, true, false},
+                                           HeadCase{"HTTP/1.1 302 Found\r\nLocation: http://x/\r\n", 302, false, false},
+                                           HeadCase{"HTTP/1.1 304 Not Modified\r\n", 304, false, false},
+                                           HeadCase{"HTTP/1.1 404 Not Found\r\n", 404, false, false},
+                                           HeadCase{"HTTP/1.1 199 Odd\r\n", 199, false, false},
+                                           HeadCase{"HTTP/1.1 OK\r\n", -1, false, false},
+                                           HeadCase{"HTTP/1.1 200OK\r\n", -1, false, false},
+                                           HeadCase{"HTTP/1.1 99999999999 Big\r\n", -1, false, false},
+                                           HeadCase{"HTTP/1.1\r\n", -1, false, false},
+                                           HeadCase{"HTTP/1.1 200 OK\r\nConnection: CLOSE\r\n", 200, true, true},
+                                           HeadCase{"HTTP/1.1 200 OK\r\nProxy-Connection: close\r\n", 200, true, true},
+                                           HeadCase{"HTTP/1.1 200 OK\r\nConnection: keep-alive\r\n", 200, true, false},
+                                           HeadCase{"HTTP/1.0 200 OK\r\n", 200, true, false}));
 
 }  // namespace
 }  // namespace quorix

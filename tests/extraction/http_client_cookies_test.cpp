@@ -49,8 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
         CookieCase{"FromAFailureAnswer",
                    "HTTP/1.1 403 Forbidden\r\nSet-Cookie: s=x; path=/; domain=127.0.0.1\r\nContent-Length: 0\r\n\r\n",
                    "Cookie: s=x\r\n"},
-        CookieCase{"OtherDomain", "HTTP/1.1 200 OK\r\nSet-Cookie: a=1; path=/; domain=vk.com\r\nContent-Length: 0\r\n\r\n",
-                   ""}),
+        CookieCase{"OtherDomain",
+                   "HTTP/1.1 200 OK\r\nSet-Cookie: a=1; path=/; domain=vk.com\r\nContent-Length: 0\r\n\r\n", ""}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(HttpClient, KeepsCookiesAcrossConnections) {

@@ -34,7 +34,6 @@ TEST_P(FetchOnePage, GivesTheBodyOrTheFailureMessage) {
   EXPECT_EQ(s.requests(), (std::vector<RecordedRequest>{{0, head_for(page_query("1", 0))}}));
 }
 
-
 INSTANTIATE_TEST_SUITE_P(
     Answers, FetchOnePage,
     ::testing::Values(
@@ -55,22 +54,24 @@ INSTANTIATE_TEST_SUITE_P(
                   "HTTP/1.1 503"},
         FetchCase{"NoContent", {server::read_request(), server::send("HTTP/1.1 204 No Content\r\n\r\n")}, "body:"},
         FetchCase{"ZeroLength",
-                  {server::read_request(), server::send("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n")}, "body:"},
+                  {server::read_request(), server::send("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n")},
+                  "body:"},
         FetchCase{"InterimHead",
                   {server::read_request(), server::send("HTTP/1.1 100 Continue\r\n\r\n"), server::pause(50ms),
                    server::send(ok_hello)},
                   "body:hello"},
         FetchCase{"StatusWithoutReason",
-                  {server::read_request(), server::send("HTTP/1.1 200\r\nContent-Length: 2\r\n\r\nok")}, "body:ok"},
+                  {server::read_request(), server::send("HTTP/1.1 200\r\nContent-Length: 2\r\n\r\nok")},
+                  "body:ok"},
         FetchCase{"Chunked",
                   {server::read_request(),
                    server::send("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4;ext=1\r\n{\"re\r\n"
                                 "3\r\nsp\"\r\n0\r\nExpires: 0\r\n\r\n")},
                   "body:{\"resp\""},
-        FetchCase{"UntilClose",
-                  {server::read_request(), server::send("HTTP/1.1 200 OK\r\n\r\nto the end"),
-                   server::close_connection()},
-                  "body:to the end"},
+        FetchCase{
+            "UntilClose",
+            {server::read_request(), server::send("HTTP/1.1 200 OK\r\n\r\nto the end"), server::close_connection()},
+            "body:to the end"},
         FetchCase{"CutBody",
                   {server::read_request(), server::send("HTTP/1.1 200 OK\r\nContent-Length: 50\r\n\r\npart"),
                    server::close_connection()},
@@ -79,13 +80,14 @@ INSTANTIATE_TEST_SUITE_P(
                   {server::read_request(), server::send("HTTP/1.1 503 Busy\r\nContent-Length: 50\r\n\r\npart"),
                    server::close_connection()},
                   "HTTP/1.1 503 Busy"},
-        FetchCase{"ClosedBeforeStatusLine", {server::read_request(), server::close_connection()},
+        FetchCase{"ClosedBeforeStatusLine",
+                  {server::read_request(), server::close_connection()},
                   "Connection Closed Gracefully."},
-        FetchCase{"ClosedInChunk",
-                  {server::read_request(),
-                   server::send("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10\r\nonly"),
-                   server::close_connection()},
-                  "Connection Closed Gracefully."},
+        FetchCase{
+            "ClosedInChunk",
+            {server::read_request(), server::send("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10\r\nonly"),
+             server::close_connection()},
+            "Connection Closed Gracefully."},
         FetchCase{"ClosedInSuccessHead",
                   {server::read_request(), server::send("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n"),
                    server::close_connection()},
@@ -93,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
         FetchCase{"ClosedInFailureHead",
                   {server::read_request(), server::send("HTTP/1.1 500 Oops\r\nContent-"), server::close_connection()},
                   "HTTP/1.1 500 Oops"},
-        FetchCase{"LineTooLong", {server::read_request(), server::send("HTTP/1.1 200 OK\r\n" + long_field + "\r\n")},
+        FetchCase{"LineTooLong",
+                  {server::read_request(), server::send("HTTP/1.1 200 OK\r\n" + long_field + "\r\n")},
                   "Max line length exceeded."},
         FetchCase{"StalledSuccessBody",
                   {server::read_request(), server::send("HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nabc"),
@@ -110,7 +113,6 @@ INSTANTIATE_TEST_SUITE_P(
                    server::pause(150ms), server::send("c")},
                   "HTTP/1.1 404 Not Found"}),
     [](const auto& test) { return std::string(test.param.name); });
-
 
 struct TargetCase {
   const char* name;
@@ -131,8 +133,7 @@ TEST_P(PageRequest, SendsTheIdentifierSafelyOnTheRequestLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Identifiers, PageRequest,
-    ::testing::Values(TargetCase{"Plain", "12345", page_query("12345", 0)},
-                      TargetCase{"Empty", "", page_query("", 0)},
+    ::testing::Values(TargetCase{"Plain", "12345", page_query("12345", 0)}, TargetCase{"Empty", "", page_query("", 0)},
                       TargetCase{"LineBreak", "a\r\nX: y", page_query("a%0D%0AX:%20y", 0)},
                       TargetCase{"Blank", "a b", page_query("a%20b", 0)},
                       TargetCase{"Cyrillic", "\xC0\xE1", page_query("%C0%E1", 0)},
@@ -148,9 +149,10 @@ TEST(HttpClient, SendsThePagesOneAfterAnotherOnOneConnection) {
   EXPECT_EQ(fetch(client, "12345", 0), "body:hello");
   EXPECT_EQ(fetch(client, "12345", 2), "body:bye");
   EXPECT_EQ(s.requests(), (std::vector<RecordedRequest>{
-                              {0, "GET /method/groups.getMembers?group_id=12345&offset=0&count=1000&fields=sex "
-                                  "HTTP/1.1\r\nContent-Type: text/html\r\nHost: 127.0.0.1\r\n"
-                                  "Accept: text/html, */*\r\nUser-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n\r\n"},
+                              {0,
+                               "GET /method/groups.getMembers?group_id=12345&offset=0&count=1000&fields=sex "
+                               "HTTP/1.1\r\nContent-Type: text/html\r\nHost: 127.0.0.1\r\n"
+                               "Accept: text/html, */*\r\nUser-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n\r\n"},
                               {0, head_for(page_query("12345", 2))}}));
 }
 
@@ -170,8 +172,8 @@ TEST_P(Reconnect, SendsTheNextPageOnANewConnection) {
   EXPECT_EQ(fetch(client, "1", 0), GetParam().first_outcome);
   std::this_thread::sleep_for(100ms);
   EXPECT_EQ(fetch(client, "1", 1), "body:hello");
-  EXPECT_EQ(s.requests(), (std::vector<RecordedRequest>{{0, head_for(page_query("1", 0))},
-                                                        {1, head_for(page_query("1", 1))}}));
+  EXPECT_EQ(s.requests(),
+            (std::vector<RecordedRequest>{{0, head_for(page_query("1", 0))}, {1, head_for(page_query("1", 1))}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -186,21 +188,21 @@ INSTANTIATE_TEST_SUITE_P(
                                                             "Content-Length: 0\r\n\r\n")},
                       "HTTP/1.1 404 No"},
         ReconnectCase{"ServerClosedIdleConnection",
-                      {server::read_request(), server::send(ok_hello), server::close_connection()}, "body:hello"},
+                      {server::read_request(), server::send(ok_hello), server::close_connection()},
+                      "body:hello"},
         ReconnectCase{"BodyUntilClose",
                       {server::read_request(), server::send("HTTP/1.1 200 OK\r\n\r\nall"), server::close_connection()},
                       "body:all"},
-        ReconnectCase{"ClosedGracefully", {server::read_request(), server::close_connection()},
-                      "Connection Closed Gracefully."},
-        ReconnectCase{"ReadTimeout", {server::read_request(), server::send("HTTP/1.1 200 OK\r\n")},
-                      "Read Timeout"}),
+        ReconnectCase{
+            "ClosedGracefully", {server::read_request(), server::close_connection()}, "Connection Closed Gracefully."},
+        ReconnectCase{"ReadTimeout", {server::read_request(), server::send("HTTP/1.1 200 OK\r\n")}, "Read Timeout"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(HttpClient, ReportsAResetConnectionAndConnectsAnew) {
   if (test_support::running_under_wine()) GTEST_SKIP() << "Wine reads a reset connection as closed";
-  ScriptedServer s({{server::read_request(), server::send("HTTP/1.1 200 OK\r\n"), server::pause(50ms),
-                     server::reset_connection()},
-                    {server::read_request(), server::send(ok_hello)}});
+  ScriptedServer s(
+      {{server::read_request(), server::send("HTTP/1.1 200 OK\r\n"), server::pause(50ms), server::reset_connection()},
+       {server::read_request(), server::send(ok_hello)}});
   HttpClient client = client_of(s);
   EXPECT_EQ(fetch(client, "1", 0), "Socket Error # 10054\r\nConnection reset by peer.");
   EXPECT_EQ(fetch(client, "1", 1), "body:hello");
@@ -215,7 +217,6 @@ TEST(HttpClient, KeepsTheConnectionAfterADrainedFailureAnswer) {
   EXPECT_EQ(fetch(client, "1", 1), "body:hello");
   EXPECT_EQ(s.connections_accepted(), 1);
 }
-
 
 TEST(HttpClient, ReportsARefusedConnection) {
   HttpClient client("127.0.0.1", test_support::unused_port(), short_limits);

@@ -66,7 +66,7 @@ struct LaterPageCase {
   // Each with events handled; from the first rate limit on, the pages after
   // it start 340 ms apart.
   std::vector<std::chrono::milliseconds> waits;
-  std::string error_report = {};                 // empty: the whole list
+  std::string error_report = {};  // empty: the whole list
 };
 
 void PrintTo(const LaterPageCase& c, std::ostream* out) { *out << c.name; }
@@ -102,22 +102,30 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The API limits the rate: the same page again after a second.
         LaterPageCase{"RateLimitedOnce", {answer(too_many), answer(page_1)}, 2, {1000ms, 340ms}},
-        LaterPageCase{"RateLimitedFiveTimes",
-                      {answer(too_many), answer(too_many), answer(too_many), answer(too_many), answer(too_many),
-                       answer(page_1)},
-                      6,
-                      {1000ms, 1000ms, 1000ms, 1000ms, 1000ms, 340ms}},
+        LaterPageCase{
+            "RateLimitedFiveTimes",
+            {answer(too_many), answer(too_many), answer(too_many), answer(too_many), answer(too_many), answer(page_1)},
+            6,
+            {1000ms, 1000ms, 1000ms, 1000ms, 1000ms, 340ms}},
         LaterPageCase{"RateLimitedSixTimes",
                       {answer(too_many)},
                       6,
                       {1000ms, 1000ms, 1000ms, 1000ms, 1000ms},
                       "API Error # 6\r\nToo many requests per second."},
         // Passing faults: tried again after 1 s, 2 s and 4 s.
-        LaterPageCase{"InternalErrorTwice", {answer(internal_error), answer(internal_error), answer(page_1)}, 3,
+        LaterPageCase{"InternalErrorTwice",
+                      {answer(internal_error), answer(internal_error), answer(page_1)},
+                      3,
                       {1000ms, 2000ms}},
-        LaterPageCase{"InternalErrorAlways", {answer(internal_error)}, 4, {1000ms, 2000ms, 4000ms},
+        LaterPageCase{"InternalErrorAlways",
+                      {answer(internal_error)},
+                      4,
+                      {1000ms, 2000ms, 4000ms},
                       "API Error # 10\r\nInternal server error."},
-        LaterPageCase{"UnknownErrorAlways", {answer(unknown_error)}, 4, {1000ms, 2000ms, 4000ms},
+        LaterPageCase{"UnknownErrorAlways",
+                      {answer(unknown_error)},
+                      4,
+                      {1000ms, 2000ms, 4000ms},
                       "API Error # 1\r\nUnknown error occurred."},
         LaterPageCase{"ResetOnce", {reset, answer(page_1)}, 2, {1000ms}},
         LaterPageCase{"CutThreeTimes", {cut, cut, cut, answer(page_1)}, 4, {1000ms, 2000ms, 4000ms}},
@@ -131,7 +139,10 @@ INSTANTIATE_TEST_SUITE_P(
         LaterPageCase{"NotFound", {not_found}, 1, {}, "HTTP/1.1 404 Not Found."},
         LaterPageCase{"LineTooLong", {line_too_long}, 1, {}, "Max line length exceeded."},
         LaterPageCase{"AccessDenied", {answer(access_denied)}, 1, {}, "API Error # 15\r\nAccess denied."},
-        LaterPageCase{"InvalidGroup", {answer(api_error(125, "Invalid group id"))}, 1, {},
+        LaterPageCase{"InvalidGroup",
+                      {answer(api_error(125, "Invalid group id"))},
+                      1,
+                      {},
                       "API Error # 125\r\nInvalid group id."},
         LaterPageCase{"HtmlPage", {answer(html)}, 1, {}, "Unexpected API answer."},
         LaterPageCase{"EmptyBody", {answer("")}, 1, {}, "Unexpected API answer."}),
@@ -142,7 +153,7 @@ struct FirstPageCase {
   std::vector<Outcome> page_0;
   int requests;
   std::vector<Wait> waits;
-  std::string message = {};                      // empty: the whole list
+  std::string message = {};  // empty: the whole list
 };
 
 void PrintTo(const FirstPageCase& c, std::ostream* out) { *out << c.name; }
@@ -176,19 +187,23 @@ INSTANTIATE_TEST_SUITE_P(
     Answers, FirstPage,
     ::testing::Values(
         // Before the input line is hidden, no wait handles events.
-        FirstPageCase{"RateLimitedOnce",
-                      {answer(too_many), answer(page_0)},
-                      2,
-                      {{1000ms, false}, {340ms, true}, {340ms, true}}},
+        FirstPageCase{
+            "RateLimitedOnce", {answer(too_many), answer(page_0)}, 2, {{1000ms, false}, {340ms, true}, {340ms, true}}},
         FirstPageCase{"RateLimitedSixTimes",
                       {answer(too_many)},
                       6,
                       {{1000ms, false}, {1000ms, false}, {1000ms, false}, {1000ms, false}, {1000ms, false}},
                       because + "API Error # 6\r\nToo many requests per second"},
-        FirstPageCase{"NoAccessToken", {answer(no_token)}, 1, {},
+        FirstPageCase{"NoAccessToken",
+                      {answer(no_token)},
+                      1,
+                      {},
                       because + "API Error # 5\r\nUser authorization failed: no access_token passed."},
         FirstPageCase{"AccessDenied", {answer(access_denied)}, 1, {}, because + "API Error # 15\r\nAccess denied"},
-        FirstPageCase{"InternalErrorIsNotTriedAgain", {answer(internal_error), answer(page_0)}, 1, {},
+        FirstPageCase{"InternalErrorIsNotTriedAgain",
+                      {answer(internal_error), answer(page_0)},
+                      1,
+                      {},
                       because + "API Error # 10\r\nInternal server error"},
         FirstPageCase{"HtmlPage", {answer(html)}, 1, {}, because + "Unexpected API answer"},
         FirstPageCase{"EmptyBody", {answer("")}, 1, {}, because + "Unexpected API answer"},
@@ -207,7 +222,8 @@ TEST_F(RunFailures, AfterTheFirstRateLimitRequestsStartAtMostThreeASecond) {
   ASSERT_EQ(api->fetched, (std::vector<int>{0, 1, 2, 2, 3, 4, 5}));
   std::vector<std::chrono::milliseconds> gaps;
   for (std::size_t i = 1; i < api->fetch_times.size(); ++i)
-    gaps.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(api->fetch_times[i] - api->fetch_times[i - 1]));
+    gaps.push_back(
+        std::chrono::duration_cast<std::chrono::milliseconds>(api->fetch_times[i] - api->fetch_times[i - 1]));
   EXPECT_EQ(gaps, (std::vector<std::chrono::milliseconds>{0ms, 0ms, 1000ms, 340ms, 340ms, 340ms}));
   EXPECT_TRUE(screen.error_reports.empty());
 }

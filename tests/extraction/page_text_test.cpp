@@ -91,8 +91,7 @@ TEST_P(MemberScannerLinearTime, HugePageWithoutAFurtherMatch) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Repeats, MemberScannerLinearTime,
-                         testing::Values(R"(uid":)", R"({"uid":1,"first_name":")",
-                                         R"({"uid":1,"first_name":"A"})"));
+                         testing::Values(R"(uid":)", R"({"uid":1,"first_name":")", R"({"uid":1,"first_name":"A"})"));
 
 TEST(MemberLine, AppendsWithoutLineEnd) {
   std::string out = "x";
@@ -111,17 +110,16 @@ class MemberCount : public testing::TestWithParam<CountCase> {};
 
 TEST_P(MemberCount, Read) { EXPECT_EQ(member_count(GetParam().page_text), GetParam().count); }
 
-INSTANTIATE_TEST_SUITE_P(
-    PageTexts, MemberCount,
-    testing::Values(CountCase{R"({"response":{"count":57,"users":[]}})", 57},
-                    CountCase{R"({"response":{"count": 57,"users":[]}})", 57},
-                    CountCase{R"({"response":{"count":$39,"users":[]}})", 57},
-                    CountCase{R"({"response":{"count":-2147483648,")", INT32_MIN},
-                    CountCase{R"(x{"response":{"count":3,"a":{"response":{"count":4,")", 3},
-                    CountCase{R"({"response":{"count":7}})", std::nullopt},
-                    CountCase{R"({"error":{"error_code":125}})", std::nullopt},
-                    CountCase{R"({"Response":{"count":7,")", std::nullopt},
-                    CountCase{"", std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(PageTexts, MemberCount,
+                         testing::Values(CountCase{R"({"response":{"count":57,"users":[]}})", 57},
+                                         CountCase{R"({"response":{"count": 57,"users":[]}})", 57},
+                                         CountCase{R"({"response":{"count":$39,"users":[]}})", 57},
+                                         CountCase{R"({"response":{"count":-2147483648,")", INT32_MIN},
+                                         CountCase{R"(x{"response":{"count":3,"a":{"response":{"count":4,")", 3},
+                                         CountCase{R"({"response":{"count":7}})", std::nullopt},
+                                         CountCase{R"({"error":{"error_code":125}})", std::nullopt},
+                                         CountCase{R"({"Response":{"count":7,")", std::nullopt},
+                                         CountCase{"", std::nullopt}));
 
 struct CountFailure {
   const char* page_text;
@@ -163,9 +161,7 @@ TEST(ConvertAnswer, CyrillicToCodePage) {
   EXPECT_EQ(convert_answer(""), "");
 }
 
-TEST(ConvertAnswer, NeverHoldsAZeroByte) {
-  EXPECT_EQ(convert_answer("a\0b\xC0\x80"s), "a?b?");
-}
+TEST(ConvertAnswer, NeverHoldsAZeroByte) { EXPECT_EQ(convert_answer("a\0b\xC0\x80"s), "a?b?"); }
 
 // A fault in the UTF-8 of one name must leave every member of the page.
 struct FaultCase {
@@ -189,30 +185,46 @@ TEST_P(ConvertAnswerFault, KeepsEveryMember) {
 std::string page_with_second_member(const std::string& first_name) {
   return "{\"response\":{\"count\":3,\"users\":["
          "{\"uid\":1,\"first_name\":\"\xD0\x90\",\"last_name\":\"\xD0\x91\"},"
-         "{\"uid\":2,\"first_name\":\"" + first_name + "\",\"last_name\":\"Z\"},"
+         "{\"uid\":2,\"first_name\":\"" +
+         first_name +
+         "\",\"last_name\":\"Z\"},"
          "{\"uid\":3,\"first_name\":\"\xD0\x92\",\"last_name\":\"\xD0\x93\"}]}}";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, ConvertAnswerFault,
-    testing::Values(
-        // Windows may give one "?" per surrogate, so the pair shows as "??".
-        FaultCase{"Emoji", page_with_second_member("A\xF0\x9F\x98\x80" "B"), "2;A??B;Z;"},
-        FaultCase{"StrayContinuation", page_with_second_member("A\x80" "B"), "2;A?B;Z;"},
-        FaultCase{"ContinuationRun", page_with_second_member("A\x80\xBF\x80" "B"), "2;A?B;Z;"},
-        FaultCase{"OverlongSlash", page_with_second_member("A\xC0\xAF" "B"), "2;A?B;Z;"},
-        FaultCase{"EncodedSurrogate", page_with_second_member("A\xED\xA0\x80" "B"), "2;A?B;Z;"},
-        FaultCase{"CutBeforeQuote", page_with_second_member("A\xD0"), "2;A?;Z;"},
-        FaultCase{"ZeroByte", page_with_second_member("A"s + '\0' + "B"), "2;A?B;Z;"}),
-    [](const testing::TestParamInfo<FaultCase>& case_info) { return std::string(case_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Answers, ConvertAnswerFault,
+                         testing::Values(
+                             // Windows may give one "?" per surrogate, so the pair shows as "??".
+                             FaultCase{"Emoji",
+                                       page_with_second_member("A\xF0\x9F\x98\x80"
+                                                               "B"),
+                                       "2;A??B;Z;"},
+                             FaultCase{"StrayContinuation",
+                                       page_with_second_member("A\x80"
+                                                               "B"),
+                                       "2;A?B;Z;"},
+                             FaultCase{"ContinuationRun",
+                                       page_with_second_member("A\x80\xBF\x80"
+                                                               "B"),
+                                       "2;A?B;Z;"},
+                             FaultCase{"OverlongSlash",
+                                       page_with_second_member("A\xC0\xAF"
+                                                               "B"),
+                                       "2;A?B;Z;"},
+                             FaultCase{"EncodedSurrogate",
+                                       page_with_second_member("A\xED\xA0\x80"
+                                                               "B"),
+                                       "2;A?B;Z;"},
+                             FaultCase{"CutBeforeQuote", page_with_second_member("A\xD0"), "2;A?;Z;"},
+                             FaultCase{"ZeroByte", page_with_second_member("A"s + '\0' + "B"), "2;A?B;Z;"}),
+                         [](const testing::TestParamInfo<FaultCase>& case_info) {
+                           return std::string(case_info.param.name);
+                         });
 
 // The one-pass conversion gives the bytes of the UTF-16 way, whatever the
 // code page (under Wine, the system's own conversion).
 class ConvertAnswerAsByUtf16 : public testing::TestWithParam<std::string> {};
 
-TEST_P(ConvertAnswerAsByUtf16, SameBytes) {
-  EXPECT_EQ(convert_answer(GetParam()), to_ansi(decode_utf8(GetParam())));
-}
+TEST_P(ConvertAnswerAsByUtf16, SameBytes) { EXPECT_EQ(convert_answer(GetParam()), to_ansi(decode_utf8(GetParam()))); }
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, ConvertAnswerAsByUtf16,
@@ -221,8 +233,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "\xC3\xA9\xC3\x87\xC5\xA1\xC3\x9F\xC2\xA0\xC2\xAB\xC2\xBB",
                     "\xE2\x82\xAC\xE2\x80\xA6\xE2\x84\x96\xE2\x80\x94\xE4\xB8\xAD\xEF\xBF\xBD\xEF\xBB\xBF",
                     "a\xF0\x9F\x98\x80z\xF4\x8F\xBF\xBF", "\xF0\x9F\x98\x80\xF0\x9F\x98\x80",
-                    "1234567\xD0\x90" "12345678\xD0", "a\x80\xBF\x80z\xC0\xAF\xED\xA0\x80\xFF\xF5",
-                    "zero\0byte\0\0in ascii"s));
+                    "1234567\xD0\x90"
+                    "12345678\xD0",
+                    "a\x80\xBF\x80z\xC0\xAF\xED\xA0\x80\xFF\xF5", "zero\0byte\0\0in ascii"s));
 
 TEST(ConvertAnswer, SequenceCutAtTheEndKeepsThePage) {
   const auto page_text = convert_answer(page_with_second_member("A") + "\xD0");

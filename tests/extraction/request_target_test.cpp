@@ -45,15 +45,14 @@ TEST_P(RequestTarget, HoldsOnlyBytesThatMayStandOnTheRequestLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bytes, RequestTarget,
-    ::testing::Values(
-        TargetCase{"/m?group_id=a\r\nHost: x&offset=0", "/m?group_id=a%0D%0AHost:%20x&offset=0"},
-        TargetCase{"/m?group_id=a b&offset=0", "/m?group_id=a%20b&offset=0"},
-        TargetCase{"/m?group_id=\xC0\xFF&offset=0", "/m?group_id=%C0%FF&offset=0"},
-        TargetCase{"/m?group_id=ab#cd&offset=0", "/m?group_id=ab%23cd&offset=0"},
-        TargetCase{"/m?group_id=ab\\cd&offset=0", "/m?group_id=ab/cd&offset=0"},
-        TargetCase{"/m?group_id=%41+&x=?/&offset=0", "/m?group_id=%41+&x=?/&offset=0"},
-        TargetCase{std::string("/m?g=\x00\x1F\x7F", 8), "/m?g=%00%1F%7F"},
-        TargetCase{"/m?g=~!$'()*,;:@[]{}|^`\"<>", "/m?g=~!$'()*,;:@[]{}|^`\"<>"}));
+    ::testing::Values(TargetCase{"/m?group_id=a\r\nHost: x&offset=0", "/m?group_id=a%0D%0AHost:%20x&offset=0"},
+                      TargetCase{"/m?group_id=a b&offset=0", "/m?group_id=a%20b&offset=0"},
+                      TargetCase{"/m?group_id=\xC0\xFF&offset=0", "/m?group_id=%C0%FF&offset=0"},
+                      TargetCase{"/m?group_id=ab#cd&offset=0", "/m?group_id=ab%23cd&offset=0"},
+                      TargetCase{"/m?group_id=ab\\cd&offset=0", "/m?group_id=ab/cd&offset=0"},
+                      TargetCase{"/m?group_id=%41+&x=?/&offset=0", "/m?group_id=%41+&x=?/&offset=0"},
+                      TargetCase{std::string("/m?g=\x00\x1F\x7F", 8), "/m?g=%00%1F%7F"},
+                      TargetCase{"/m?g=~!$'()*,;:@[]{}|^`\"<>", "/m?g=~!$'()*,;:@[]{}|^`\"<>"}));
 
 TEST(RequestHead, ListsTheFourHeadersInOrderAndEndsWithAnEmptyLine) {
   EXPECT_EQ(request_head("/method/x?a=1", "api.example", ""),

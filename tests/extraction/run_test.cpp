@@ -34,9 +34,8 @@ TEST_P(Paging, PagesFollowFromTheFirstPageCountAlone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, Paging,
-                         ::testing::Values(PagingCase{0, {0}}, PagingCase{1000, {0}},
-                                           PagingCase{1001, {0, 1}}, PagingCase{2000, {0, 1, 2}},
-                                           PagingCase{2500, {0, 1, 2}}),
+                         ::testing::Values(PagingCase{0, {0}}, PagingCase{1000, {0}}, PagingCase{1001, {0, 1}},
+                                           PagingCase{2000, {0, 1, 2}}, PagingCase{2500, {0, 1, 2}}),
                          [](const auto& test) { return "Count" + std::to_string(test.param.count); });
 
 TEST_F(RunTest, ProgressCountsMemberLinesNotTheReportedCount) {
@@ -67,8 +66,8 @@ TEST_F(RunTest, FailedFirstPageHidesTheLogButKeepsIt) {
   EXPECT_EQ(screen.messages, std::vector<std::string>{wrong_reference});
   expect_start_arrangement();
   start(u"club42");
-  EXPECT_EQ(log_lines(*form), (std::vector<std::string>{"Начинается процесс извлечения ID",
-                                                        "Начинается процесс извлечения ID"}));
+  EXPECT_EQ(log_lines(*form),
+            (std::vector<std::string>{"Начинается процесс извлечения ID", "Начинается процесс извлечения ID"}));
   expect_start_arrangement();
 }
 

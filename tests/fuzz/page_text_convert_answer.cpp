@@ -15,7 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto page_text = quorix::convert_answer(answer);
   if (page_text.find('\0') != std::string::npos) std::abort();
   if (page_text.size() > answer.size()) std::abort();
-  const bool ascii = std::all_of(answer.begin(), answer.end(), [](char c) { const auto byte = static_cast<unsigned char>(c); return byte > 0 && byte < 0x80; });
+  const bool ascii = std::all_of(answer.begin(), answer.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte > 0 && byte < 0x80;
+  });
   if (ascii && page_text != answer) std::abort();
   if (page_text != quorix::to_ansi(quorix::decode_utf8(answer))) std::abort();
   return 0;

@@ -27,7 +27,9 @@ class ResultFileTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   fs::path path(const std::u16string& name) const { return dir_ / name; }
-  static void write(const fs::path& file, std::string_view bytes) { quorix::write_result_file(file.u16string(), bytes); }
+  static void write(const fs::path& file, std::string_view bytes) {
+    quorix::write_result_file(file.u16string(), bytes);
+  }
 
   static std::string read(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);

@@ -34,7 +34,8 @@ class VersionResource : public ::testing::Test {
     const std::wstring path = L"\\StringFileInfo\\041904b0\\" + std::wstring(name);
     wchar_t* value = nullptr;
     UINT length = 0;
-    if (!VerQueryValueW(block_.data(), path.c_str(), reinterpret_cast<void**>(&value), &length) || !value) return L"<none>";
+    if (!VerQueryValueW(block_.data(), path.c_str(), reinterpret_cast<void**>(&value), &length) || !value)
+      return L"<none>";
     return std::wstring(value, wcsnlen(value, length));
   }
 
@@ -47,10 +48,9 @@ TEST_F(VersionResource, FixedPartHoldsTheProjectVersion) {
   ASSERT_TRUE(VerQueryValueW(block_.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
   ASSERT_EQ(length, sizeof(VS_FIXEDFILEINFO));
   EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
-  const std::string version = std::to_string(HIWORD(fixed->dwFileVersionMS)) + "." +
-                              std::to_string(LOWORD(fixed->dwFileVersionMS)) + "." +
-                              std::to_string(HIWORD(fixed->dwFileVersionLS)) + "." +
-                              std::to_string(LOWORD(fixed->dwFileVersionLS));
+  const std::string version =
+      std::to_string(HIWORD(fixed->dwFileVersionMS)) + "." + std::to_string(LOWORD(fixed->dwFileVersionMS)) + "." +
+      std::to_string(HIWORD(fixed->dwFileVersionLS)) + "." + std::to_string(LOWORD(fixed->dwFileVersionLS));
   EXPECT_EQ(version, QUORIX_VERSION);
   EXPECT_EQ(fixed->dwProductVersionMS, fixed->dwFileVersionMS);
   EXPECT_EQ(fixed->dwProductVersionLS, fixed->dwFileVersionLS);
@@ -61,8 +61,8 @@ TEST_F(VersionResource, FixedPartHoldsTheProjectVersion) {
 TEST_F(VersionResource, TranslationIsRussianUnicode) {
   WORD* translation = nullptr;
   UINT length = 0;
-  ASSERT_TRUE(VerQueryValueW(block_.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation),
-                             &length));
+  ASSERT_TRUE(
+      VerQueryValueW(block_.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &length));
   ASSERT_EQ(length, 4u);
   EXPECT_EQ(translation[0], 0x0419);
   EXPECT_EQ(translation[1], 1200);
@@ -73,9 +73,8 @@ TEST_F(VersionResource, NamesTheProgram) {
   const struct {
     const wchar_t* name;
     std::wstring value;
-  } expected[] = {{L"FileDescription", L"Quorix"}, {L"ProductName", L"Quorix"},
-                  {L"OriginalFilename", L"quorix.exe"}, {L"InternalName", L"quorix"},
-                  {L"FileVersion", version}, {L"ProductVersion", version}};
+  } expected[] = {{L"FileDescription", L"Quorix"}, {L"ProductName", L"Quorix"}, {L"OriginalFilename", L"quorix.exe"},
+                  {L"InternalName", L"quorix"},    {L"FileVersion", version},   {L"ProductVersion", version}};
   for (const auto& value : expected) EXPECT_EQ(string_value(value.name), value.value) << utf8(value.name);
 }
 
@@ -110,8 +109,8 @@ class Manifest : public ::testing::Test {
 TEST_F(Manifest, ListsWindows7To11) {
   std::vector<unsigned char> info(4096);
   SIZE_T written = 0;
-  ASSERT_TRUE(QueryActCtxW(0, context_, nullptr, CompatibilityInformationInActivationContext, info.data(),
-                           info.size(), &written))
+  ASSERT_TRUE(QueryActCtxW(0, context_, nullptr, CompatibilityInformationInActivationContext, info.data(), info.size(),
+                           &written))
       << GetLastError();
   DWORD count = 0;
   std::memcpy(&count, info.data(), sizeof(count));
@@ -127,8 +126,8 @@ TEST_F(Manifest, ListsWindows7To11) {
   const auto end = info.begin() + static_cast<std::ptrdiff_t>(written);
   for (const GUID& id : supported) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(&id);
-    EXPECT_NE(std::search(info.begin(), end, bytes, bytes + sizeof(id)), end) << "missing supportedOS " << std::hex
-                                                                               << id.Data1;
+    EXPECT_NE(std::search(info.begin(), end, bytes, bytes + sizeof(id)), end)
+        << "missing supportedOS " << std::hex << id.Data1;
   }
 }
 
@@ -141,8 +140,8 @@ TEST_F(Manifest, IsPerMonitorDpiAware) {
 TEST_F(Manifest, DependsOnCommonControls6) {
   std::vector<unsigned char> info(8192);
   SIZE_T written = 0;
-  ASSERT_TRUE(QueryActCtxW(0, context_, nullptr, ActivationContextDetailedInformation, info.data(), info.size(),
-                           &written));
+  ASSERT_TRUE(
+      QueryActCtxW(0, context_, nullptr, ActivationContextDetailedInformation, info.data(), info.size(), &written));
   const auto& detail = *reinterpret_cast<const ACTIVATION_CONTEXT_DETAILED_INFORMATION*>(info.data());
   bool found = false;
   for (DWORD index = 1; index <= detail.ulAssemblyCount; ++index) {
@@ -151,7 +150,8 @@ TEST_F(Manifest, DependsOnCommonControls6) {
                       assembly.size(), &written))
       continue;
     const auto& a = *reinterpret_cast<const ACTIVATION_CONTEXT_ASSEMBLY_DETAILED_INFORMATION*>(assembly.data());
-    const std::wstring identity(a.lpAssemblyEncodedAssemblyIdentity, a.ulEncodedAssemblyIdentityLength / sizeof(wchar_t));
+    const std::wstring identity(a.lpAssemblyEncodedAssemblyIdentity,
+                                a.ulEncodedAssemblyIdentityLength / sizeof(wchar_t));
     if (identity.find(L"Microsoft.Windows.Common-Controls") != std::wstring::npos) {
       found = true;
       // The system resolves 6.0.0.0 to the 6.0 it holds.
@@ -163,7 +163,8 @@ TEST_F(Manifest, DependsOnCommonControls6) {
 }
 
 TEST(Icon, MainIconHoldsTheSizesTheShellAsksFor) {
-  const HMODULE module = LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  const HMODULE module =
+      LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
   ASSERT_NE(module, nullptr) << GetLastError();
   const HRSRC group = FindResourceW(module, L"MAINICON", RT_GROUP_ICON);
   ASSERT_NE(group, nullptr);
@@ -174,8 +175,8 @@ TEST(Icon, MainIconHoldsTheSizesTheShellAsksFor) {
     const HRSRC image = id ? FindResourceW(module, MAKEINTRESOURCEW(id), RT_ICON) : nullptr;
     ASSERT_NE(image, nullptr) << size;
     const auto* bytes = static_cast<BYTE*>(LockResource(LoadResource(module, image)));
-    const HICON icon =
-        CreateIconFromResourceEx(const_cast<BYTE*>(bytes), SizeofResource(module, image), TRUE, 0x00030000, size, size, 0);
+    const HICON icon = CreateIconFromResourceEx(const_cast<BYTE*>(bytes), SizeofResource(module, image), TRUE,
+                                                0x00030000, size, size, 0);
     EXPECT_NE(icon, nullptr) << "the " << size << " px image does not load";
     if (icon) DestroyIcon(icon);
   }

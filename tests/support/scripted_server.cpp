@@ -119,8 +119,7 @@ void ScriptedServer::play(std::uintptr_t client, int index) {
         break;
       case ServerStep::Kind::reset: {
         const linger abort_on_close{1, 0};
-        ::setsockopt(s, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&abort_on_close),
-                     sizeof abort_on_close);
+        ::setsockopt(s, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&abort_on_close), sizeof abort_on_close);
         open = false;
         break;
       }

@@ -25,14 +25,16 @@ INSTANTIATE_TEST_SUITE_P(
                       ReportCase{u"'7}}' is not a valid integer value", u"'7}}' is not a valid integer value."},
                       ReportCase{u"HTTP/1.1 404 Not Found", u"HTTP/1.1 404 Not Found."},
                       ReportCase{u"Socket Error # 11001\r\nHost not found", u"Socket Error # 11001\r\nHost not found."},
-                      ReportCase{u"Stream write error", u"Stream write error."}, ReportCase{u"ends with 7", u"ends with 7."},
-                      ReportCase{u"path/", u"path/."}, ReportCase{u"a:", u"a:."}, ReportCase{u"why?", u"why?."},
-                      ReportCase{u"[x]", u"[x]."}, ReportCase{u"done.", u"done."}, ReportCase{u"wow!", u"wow!"},
-                      ReportCase{u"(x)", u"(x)"}, ReportCase{u"a,", u"a,"}, ReportCase{u"a-", u"a-"},
-                      ReportCase{u"blank ", u"blank "}, ReportCase{u"line\r\n", u"line\r\n"},
+                      ReportCase{u"Stream write error", u"Stream write error."},
+                      ReportCase{u"ends with 7", u"ends with 7."}, ReportCase{u"path/", u"path/."},
+                      ReportCase{u"a:", u"a:."}, ReportCase{u"why?", u"why?."}, ReportCase{u"[x]", u"[x]."},
+                      ReportCase{u"done.", u"done."}, ReportCase{u"wow!", u"wow!"}, ReportCase{u"(x)", u"(x)"},
+                      ReportCase{u"a,", u"a,"}, ReportCase{u"a-", u"a-"}, ReportCase{u"blank ", u"blank "},
+                      ReportCase{u"line\r\n", u"line\r\n"},
                       // Cyrillic letters are above "." as code points, as they are as ANSI bytes.
                       ReportCase{u"Ошибка", u"Ошибка."},
                       // So is a character that no ANSI code page holds.
-                      ReportCase{u"Cannot create file \"C:\\文件\". 系统找不到指定的路径", u"Cannot create file \"C:\\文件\". 系统找不到指定的路径."}));
+                      ReportCase{u"Cannot create file \"C:\\文件\". 系统找不到指定的路径",
+                                 u"Cannot create file \"C:\\文件\". 系统找不到指定的路径."}));
 
 }  // namespace

@@ -45,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(Controls, StartArrangement,
 TEST(StartArrangement, HiddenHoldersAndButtonsLieOutsideTheClientArea) {
   FormFixture window;
   const TForm1& f = *window.form;
-  const std::vector<const quorix::Control*> hidden = {&f.Image2, &f.Image3, &f.Image4, &f.Image5, &f.Button1, &f.Button2};
+  const std::vector<const quorix::Control*> hidden = {&f.Image2, &f.Image3,  &f.Image4,
+                                                      &f.Image5, &f.Button1, &f.Button2};
   for (const auto* control : hidden) {
     EXPECT_FALSE(control->visible());
     EXPECT_FALSE(inside_client_area(control->bounds()));
@@ -100,9 +101,7 @@ TEST_P(HeldPictures, CarrySizesMadeForTheCommonScales) {
   const auto& picture = GetParam().holder(*window.form).picture();
   const auto files = GetParam().bmps();
   ASSERT_EQ(files.size(), 4u);
-  const struct {
-    int width, height;
-  } made[] = {{153, 53}, {183, 63}, {244, 84}};
+  const struct { int width, height; } made[] = {{153, 53}, {183, 63}, {244, 84}};
   for (std::size_t i = 0; i < std::size(made); ++i) {
     const auto& shown = picture.best_for(made[i].width, made[i].height);
     EXPECT_EQ(shown.width(), made[i].width);
@@ -123,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(Holders, HeldPictures,
 TEST(HeldPictures, AreFourDifferentPictures) {
   FormFixture window;
   const TForm1& f = *window.form;
-  const quorix::Picture* pictures[] = {&f.Image2.picture(), &f.Image3.picture(), &f.Image4.picture(), &f.Image5.picture()};
+  const quorix::Picture* pictures[] = {&f.Image2.picture(), &f.Image3.picture(), &f.Image4.picture(),
+                                       &f.Image5.picture()};
   for (std::size_t i = 0; i < 4; ++i)
     for (std::size_t j = i + 1; j < 4; ++j) EXPECT_NE(*pictures[i], *pictures[j]) << i << " " << j;
 }

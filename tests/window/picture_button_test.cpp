@@ -73,47 +73,85 @@ const char* const wrong_reference = "Введена неправильная с�
 INSTANTIATE_TEST_SUITE_P(
     ClickSteps, LeftClick,
     ::testing::Values(
-        ClickCase{"BlankInput", [](FormFixture& w) { w.type_input(u" \t "); }, start_released, 1, true, start_hint, {}, {}},
-        ClickCase{"RunEndsAtItsFirstPage", [](FormFixture& w) { w.type_input(u"club1"); }, start_released, 1, true,
-                  start_hint, {wrong_reference}, {}},
+        ClickCase{
+            "BlankInput", [](FormFixture& w) { w.type_input(u" \t "); }, start_released, 1, true, start_hint, {}, {}},
+        ClickCase{"RunEndsAtItsFirstPage",
+                  [](FormFixture& w) { w.type_input(u"club1"); },
+                  start_released,
+                  1,
+                  true,
+                  start_hint,
+                  {wrong_reference},
+                  {}},
         ClickCase{"RunEndsOnAnInvalidGroup",
                   [](FormFixture& w) {
                     w.type_input(u"club1");
                     w.api->answers[0] = R"({"error":{"error_code":125,"error_msg":"Invalid group id"}})";
                   },
-                  start_released, 1, true, start_hint, {wrong_reference}, {}},
+                  start_released,
+                  1,
+                  true,
+                  start_hint,
+                  {wrong_reference},
+                  {}},
         ClickCase{"RunCompletes",
                   [](FormFixture& w) {
                     w.type_input(u"club1");
                     w.api->answers[0] = members_page(1001, 1, 1000);
                     w.api->answers[1] = members_page(1001, 1001, 1);
                   },
-                  save_released, 2, true, save_hint, {}, {}},
+                  save_released,
+                  2,
+                  true,
+                  save_hint,
+                  {},
+                  {}},
         ClickCase{"RunFailsAtALaterPage",
                   [](FormFixture& w) {
                     w.type_input(u"club1");
                     w.api->answers[0] = members_page(1500, 1, 1000);
                   },
-                  start_pressed, 1, false, start_hint, {}, {"HTTP/1.1 404 Not Found."}},
+                  start_pressed,
+                  1,
+                  false,
+                  start_hint,
+                  {},
+                  {"HTTP/1.1 404 Not Found."}},
         ClickCase{"RunFailsOnTheCount",
                   [](FormFixture& w) {
                     w.type_input(u"club1");
                     w.api->answers[0] = R"({"response":{"count":7}},"items":[]}})";
                   },
-                  start_pressed, 1, false, start_hint, {}, {"'7}}' is not a valid integer value."}},
-        ClickCase{"DialogCancelled", [](FormFixture& w) { w.complete_run(); }, save_released, 2, true, save_hint, {}, {}},
+                  start_pressed,
+                  1,
+                  false,
+                  start_hint,
+                  {},
+                  {"'7}}' is not a valid integer value."}},
+        ClickCase{
+            "DialogCancelled", [](FormFixture& w) { w.complete_run(); }, save_released, 2, true, save_hint, {}, {}},
         ClickCase{"FileWritten",
                   [](FormFixture& w) {
                     w.complete_run();
                     w.screen.save_dialog_answers.push_back(result_path().u16string());
                   },
-                  start_released, 1, false, save_hint, {}, {}},
+                  start_released,
+                  1,
+                  false,
+                  save_hint,
+                  {},
+                  {}},
         ClickCase{"SaveFails",
                   [](FormFixture& w) {
                     w.complete_run();
                     w.screen.save_dialog_answers.push_back((result_path() / "missing" / "x.csv").u16string());
                   },
-                  save_pressed, 2, true, save_hint, {}, {"Cannot create file \""}}),
+                  save_pressed,
+                  2,
+                  true,
+                  save_hint,
+                  {},
+                  {"Cannot create file \""}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(LeftClick, WrittenFileHoldsTheResultListAndTheDialogProposesItNextTime) {
@@ -232,9 +270,9 @@ TEST(SaveMode, IsEnteredInTheRunsOrder) {
   ASSERT_NE(hint, notices.rend());
   const std::vector<std::string> from_hint(hint.base() - 1, notices.end());
   // The switch, the end of the run, then the release step's own copy and repaint.
-  EXPECT_EQ(from_hint, (std::vector<std::string>{"Image1 hint", "Image1 picture", "Image1 bounds", "Image1 repaint",
-                                                 "Image1 visible", "Image1 picture", "Image1 bounds",
-                                                 "Image1 repaint"}));
+  EXPECT_EQ(from_hint,
+            (std::vector<std::string>{"Image1 hint", "Image1 picture", "Image1 bounds", "Image1 repaint",
+                                      "Image1 visible", "Image1 picture", "Image1 bounds", "Image1 repaint"}));
 }
 
 TEST(CloseRequest, DuringARunLetsItFinishAndMarksTheProgramAsTerminating) {

@@ -73,13 +73,13 @@ Bytes with_magic(Bytes file, char first) {
 
 const Bytes sixteen_bytes(16, 0);
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, PictureFromBadBmp,
-    ::testing::Values(BadBmp{"empty", {}}, BadBmp{"headers only half there", Bytes(30, 0)},
-                      BadBmp{"not BM", with_magic(bmp_2x2(2, sixteen_bytes), 'X')},
-                      BadBmp{"24 bits", bmp_2x2(2, sixteen_bytes, 24)},
-                      BadBmp{"bit fields", bmp_2x2(2, sixteen_bytes, 32, 3)},
-                      BadBmp{"pixels cut short", bmp_2x2(2, Bytes(12, 0))}, BadBmp{"zero height", bmp_2x2(0, {})}));
+INSTANTIATE_TEST_SUITE_P(Files, PictureFromBadBmp,
+                         ::testing::Values(BadBmp{"empty", {}}, BadBmp{"headers only half there", Bytes(30, 0)},
+                                           BadBmp{"not BM", with_magic(bmp_2x2(2, sixteen_bytes), 'X')},
+                                           BadBmp{"24 bits", bmp_2x2(2, sixteen_bytes, 24)},
+                                           BadBmp{"bit fields", bmp_2x2(2, sixteen_bytes, 32, 3)},
+                                           BadBmp{"pixels cut short", bmp_2x2(2, Bytes(12, 0))},
+                                           BadBmp{"zero height", bmp_2x2(0, {})}));
 
 struct BlendCase {
   Bytes straight;
@@ -147,8 +147,6 @@ TEST(Picture, CopyCarriesItsMadeSizes) {
   EXPECT_NE(copy, filled(4, 2));
 }
 
-TEST(Picture, RefusesPixelsOfTheWrongSize) {
-  EXPECT_THROW(quorix::Picture(2, 2, Bytes(12, 0)), std::invalid_argument);
-}
+TEST(Picture, RefusesPixelsOfTheWrongSize) { EXPECT_THROW(quorix::Picture(2, 2, Bytes(12, 0)), std::invalid_argument); }
 
 }  // namespace

@@ -110,10 +110,18 @@ struct VisibilityCase {
 
 void PrintTo(const VisibilityCase& c, std::ostream* out) {
   switch (c.control) {
-    case quorix::RunControl::LogPanel: *out << "LogPanel"; break;
-    case quorix::RunControl::InputLine: *out << "InputLine"; break;
-    case quorix::RunControl::Prompt: *out << "Prompt"; break;
-    case quorix::RunControl::PictureButton: *out << "PictureButton"; break;
+    case quorix::RunControl::LogPanel:
+      *out << "LogPanel";
+      break;
+    case quorix::RunControl::InputLine:
+      *out << "InputLine";
+      break;
+    case quorix::RunControl::Prompt:
+      *out << "Prompt";
+      break;
+    case quorix::RunControl::PictureButton:
+      *out << "PictureButton";
+      break;
   }
 }
 
@@ -134,15 +142,12 @@ TEST_P(RunControlVisibility, ShowsAndHidesTheNamedControlOnly) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Controls, RunControlVisibility,
-                         ::testing::Values(
-                             VisibilityCase{quorix::RunControl::LogPanel,
-                                            [](TForm1& f) -> quorix::Control& { return f.Memo3; }},
-                             VisibilityCase{quorix::RunControl::InputLine,
-                                            [](TForm1& f) -> quorix::Control& { return f.Edit1; }},
-                             VisibilityCase{quorix::RunControl::Prompt,
-                                            [](TForm1& f) -> quorix::Control& { return f.Label1; }},
-                             VisibilityCase{quorix::RunControl::PictureButton,
-                                            [](TForm1& f) -> quorix::Control& { return f.Image1; }}));
+INSTANTIATE_TEST_SUITE_P(
+    Controls, RunControlVisibility,
+    ::testing::Values(
+        VisibilityCase{quorix::RunControl::LogPanel, [](TForm1& f) -> quorix::Control& { return f.Memo3; }},
+        VisibilityCase{quorix::RunControl::InputLine, [](TForm1& f) -> quorix::Control& { return f.Edit1; }},
+        VisibilityCase{quorix::RunControl::Prompt, [](TForm1& f) -> quorix::Control& { return f.Label1; }},
+        VisibilityCase{quorix::RunControl::PictureButton, [](TForm1& f) -> quorix::Control& { return f.Image1; }}));
 
 }  // namespace

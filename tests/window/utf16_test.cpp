@@ -19,9 +19,10 @@ INSTANTIATE_TEST_SUITE_P(Texts, Utf16Conversion,
                          ::testing::Values(Utf8Case{"", u""}, Utf8Case{"Quorix", u"Quorix"},
                                            Utf8Case{"Сохранить результат", u"Сохранить результат"},
                                            Utf8Case{"\xF0\x9F\x98\x80", u"\U0001F600"},
-                                           Utf8Case{"a\xFF" "b", u"a\uFFFDb"},
-                                           Utf8Case{"\xD0", u"\uFFFD"},
-                                           Utf8Case{"\xC0\xAF", u"\uFFFD"},
+                                           Utf8Case{"a\xFF"
+                                                    "b",
+                                                    u"a\uFFFDb"},
+                                           Utf8Case{"\xD0", u"\uFFFD"}, Utf8Case{"\xC0\xAF", u"\uFFFD"},
                                            Utf8Case{"\xED\xA0\x80", u"\uFFFD"},
                                            // One fault, however many bytes it spans, as in the page text.
                                            Utf8Case{"a\x80\xBF\x80z", u"a\uFFFDz"},

@@ -19,27 +19,48 @@ constexpr std::size_t head_room = 1024;
 
 std::string_view reason_phrase(int status) {
   switch (status) {
-    case 200: return "OK";
-    case 201: return "Created";
-    case 202: return "Accepted";
-    case 204: return "No Content";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 303: return "See Other";
-    case 304: return "Not Modified";
-    case 307: return "Temporary Redirect";
-    case 308: return "Permanent Redirect";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 429: return "Too Many Requests";
-    case 500: return "Internal Server Error";
-    case 502: return "Bad Gateway";
-    case 503: return "Service Unavailable";
-    case 504: return "Gateway Timeout";
-    default: return "Status";
+    case 200:
+      return "OK";
+    case 201:
+      return "Created";
+    case 202:
+      return "Accepted";
+    case 204:
+      return "No Content";
+    case 301:
+      return "Moved Permanently";
+    case 302:
+      return "Found";
+    case 303:
+      return "See Other";
+    case 304:
+      return "Not Modified";
+    case 307:
+      return "Temporary Redirect";
+    case 308:
+      return "Permanent Redirect";
+    case 400:
+      return "Bad Request";
+    case 401:
+      return "Unauthorized";
+    case 403:
+      return "Forbidden";
+    case 404:
+      return "Not Found";
+    case 405:
+      return "Method Not Allowed";
+    case 429:
+      return "Too Many Requests";
+    case 500:
+      return "Internal Server Error";
+    case 502:
+      return "Bad Gateway";
+    case 503:
+      return "Service Unavailable";
+    case 504:
+      return "Gateway Timeout";
+    default:
+      return "Status";
   }
 }
 
@@ -87,8 +108,7 @@ std::optional<std::string_view> param(const QueryParams& params, std::string_vie
   return std::nullopt;
 }
 
-std::uint64_t number_param(const QueryParams& params, std::string_view key,
-                           std::uint64_t fallback) {
+std::uint64_t number_param(const QueryParams& params, std::string_view key, std::uint64_t fallback) {
   const auto text = param(params, key);
   if (!text) return fallback;
   std::uint64_t value = 0;
@@ -99,7 +119,12 @@ std::uint64_t number_param(const QueryParams& params, std::string_view key,
 bool is_utf8(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     const auto lead = static_cast<unsigned char>(text[i++]);
-    const int continuation = lead < 0x80 ? 0 : lead < 0xC2 ? -1 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : lead < 0xF5 ? 3 : -1;
+    const int continuation = lead < 0x80   ? 0
+                             : lead < 0xC2 ? -1
+                             : lead < 0xE0 ? 1
+                             : lead < 0xF0 ? 2
+                             : lead < 0xF5 ? 3
+                                           : -1;
     if (continuation < 0 || text.size() - i < static_cast<std::size_t>(continuation)) return false;
     for (int k = 0; k < continuation; ++k) {
       if ((static_cast<unsigned char>(text[i++]) & 0xC0) != 0x80) return false;
@@ -152,19 +177,27 @@ void append_error(std::string& body, int code, std::string_view message) {
 
 std::string_view api_error_text(int code) {
   switch (code) {
-    case 1: return "Unknown error occurred";
-    case 5: return "User authorization failed: no access_token passed.";
-    case 6: return "Too many requests per second";
-    case 10: return "Internal server error";
-    case 15: return "Access denied";
-    case 125: return "Invalid group id";
-    default: return "Error";
+    case 1:
+      return "Unknown error occurred";
+    case 5:
+      return "User authorization failed: no access_token passed.";
+    case 6:
+      return "Too many requests per second";
+    case 10:
+      return "Internal server error";
+    case 15:
+      return "Access denied";
+    case 125:
+      return "Invalid group id";
+    default:
+      return "Error";
   }
 }
 
 void append_html(std::string& body) {
-  body.append("<html>\r\n<head><title>502 Bad Gateway</title></head>\r\n"
-              "<body>\r\n<center><h1>502 Bad Gateway</h1></center>\r\n</body>\r\n</html>\r\n");
+  body.append(
+      "<html>\r\n<head><title>502 Bad Gateway</title></head>\r\n"
+      "<body>\r\n<center><h1>502 Bad Gateway</h1></center>\r\n</body>\r\n</html>\r\n");
 }
 
 bool has_body(int status) { return status != 204 && status != 304; }
@@ -251,8 +284,7 @@ std::uint32_t ApiAnswers::count_request(std::string_view group_id, std::uint64_t
 bool ApiAnswers::within_rate(std::uint32_t rate) {
   const std::lock_guard lock(counts_mutex_);
   const auto now = std::chrono::steady_clock::now();
-  while (!rated_answers_.empty() && now - rated_answers_.front() >= std::chrono::seconds(1))
-    rated_answers_.pop_front();
+  while (!rated_answers_.empty() && now - rated_answers_.front() >= std::chrono::seconds(1)) rated_answers_.pop_front();
   if (rated_answers_.size() >= rate) return false;
   rated_answers_.push_back(now);
   return true;
@@ -261,8 +293,7 @@ bool ApiAnswers::within_rate(std::uint32_t rate) {
 std::string ApiAnswers::issue_session() {
   const std::lock_guard lock(sessions_mutex_);
   // Unpredictable enough that a client cannot pass by guessing.
-  const auto seed = static_cast<std::uint64_t>(
-      std::chrono::steady_clock::now().time_since_epoch().count());
+  const auto seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   auto token = std::to_string(++next_session_) + "x" + std::to_string(seed % 1000000007);
   sessions_.insert(token);
   return token;
@@ -275,8 +306,7 @@ bool ApiAnswers::knows_session(std::string_view cookie_header) {
     auto pair = cookie_header.substr(0, end);
     while (pair.starts_with(' ')) pair.remove_prefix(1);
     if (pair.starts_with("session=") && sessions_.contains(pair.substr(8))) return true;
-    cookie_header =
-        end == std::string_view::npos ? std::string_view{} : cookie_header.substr(end + 1);
+    cookie_header = end == std::string_view::npos ? std::string_view{} : cookie_header.substr(end + 1);
   }
   return false;
 }
@@ -295,8 +325,8 @@ Reply ApiAnswers::answer(const Request& request, AnswerBuffer& buffer) {
     head.status = 404;
     append_error(body, 3, "Unknown method passed");
   } else {
-    const auto params = parse_query(
-        question == std::string_view::npos ? std::string_view{} : request.target.substr(question + 1));
+    const auto params =
+        parse_query(question == std::string_view::npos ? std::string_view{} : request.target.substr(question + 1));
     const auto plan = parse_group_plan(param(params, "group_id").value_or(""));
     if (!plan) {
       append_invalid_group(body, params);

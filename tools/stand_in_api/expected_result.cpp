@@ -7,7 +7,6 @@
 namespace stand_in {
 namespace {
 
-
 // Decodes one well-formed sequence (the names are ours, so well-formed).
 char32_t next_code_point(std::string_view text, std::size_t& at) {
   const auto lead = static_cast<unsigned char>(text[at++]);

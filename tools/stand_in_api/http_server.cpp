@@ -7,11 +7,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
-#include <functional>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -22,9 +22,7 @@ namespace {
 
 constexpr std::size_t head_limit = 64 * 1024;
 
-[[noreturn]] void fail(const char* what) {
-  throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
-}
+[[noreturn]] void fail(const char* what) { throw std::runtime_error(std::string(what) + ": " + std::strerror(errno)); }
 
 bool equals_ignoring_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -100,11 +98,9 @@ bool parse_head(std::string_view head, ParsedHead& parsed) {
       if (!parsed.cookie.empty()) parsed.cookie += "; ";
       parsed.cookie += value;
     } else if (equals_ignoring_case(name, "connection")) {
-      close = equals_ignoring_case(value, "close") ||
-              (close && !equals_ignoring_case(value, "keep-alive"));
+      close = equals_ignoring_case(value, "close") || (close && !equals_ignoring_case(value, "keep-alive"));
     } else if (equals_ignoring_case(name, "content-length")) {
-      const auto [ptr, error] =
-          std::from_chars(value.data(), value.data() + value.size(), parsed.body_length);
+      const auto [ptr, error] = std::from_chars(value.data(), value.data() + value.size(), parsed.body_length);
       if (error != std::errc{} || ptr != value.data() + value.size()) return false;
     }
   }
@@ -116,9 +112,15 @@ void log_request(bool log, const Request& request, const Reply& reply) {
   if (!log) return;
   const auto target = std::string(request.target);
   switch (reply.kind) {
-    case Reply::Kind::answer: std::fprintf(stderr, "%s -> %d\n", target.c_str(), reply.status); break;
-    case Reply::Kind::stall: std::fprintf(stderr, "%s -> stall\n", target.c_str()); break;
-    case Reply::Kind::drop: std::fprintf(stderr, "%s -> drop\n", target.c_str()); break;
+    case Reply::Kind::answer:
+      std::fprintf(stderr, "%s -> %d\n", target.c_str(), reply.status);
+      break;
+    case Reply::Kind::stall:
+      std::fprintf(stderr, "%s -> stall\n", target.c_str());
+      break;
+    case Reply::Kind::drop:
+      std::fprintf(stderr, "%s -> drop\n", target.c_str());
+      break;
   }
 }
 
@@ -146,8 +148,9 @@ void serve_connection(int fd, ApiAnswers& api, bool log) {
     std::size_t searched = 0;
     while ((head_end = input.find("\r\n\r\n", searched)) == std::string::npos) {
       if (input.size() > head_limit) {
-        send_all(fd, "HTTP/1.1 431 Request Header Fields Too Large\r\nContent-Length: 0\r\n"
-                     "Connection: close\r\n\r\n");
+        send_all(fd,
+                 "HTTP/1.1 431 Request Header Fields Too Large\r\nContent-Length: 0\r\n"
+                 "Connection: close\r\n\r\n");
         close_gracefully(fd);
         return;
       }
@@ -167,9 +170,14 @@ void serve_connection(int fd, ApiAnswers& api, bool log) {
     const auto reply = api.answer(parsed.request, answer);
     log_request(log, parsed.request, reply);
     switch (reply.kind) {
-      case Reply::Kind::drop: ::close(fd); return;
-      case Reply::Kind::stall: wait_for_client_to_leave(fd); return;
-      case Reply::Kind::answer: break;
+      case Reply::Kind::drop:
+        ::close(fd);
+        return;
+      case Reply::Kind::stall:
+        wait_for_client_to_leave(fd);
+        return;
+      case Reply::Kind::answer:
+        break;
     }
     if (!send_all(fd, reply.bytes)) {
       ::close(fd);

@@ -22,8 +22,7 @@ namespace {
 const std::string members_path = "/method/groups.getMembers?group_id=";
 
 std::string page_target(const std::string& group_id, int offset) {
-  return members_path + group_id + "&offset=" + std::to_string(offset) +
-         "&count=1000&fields=sex";
+  return members_path + group_id + "&offset=" + std::to_string(offset) + "&count=1000&fields=sex";
 }
 
 std::string request(const std::string& target, const std::string& extra_headers = "") {
@@ -50,8 +49,7 @@ class Client {
   ~Client() { ::close(fd_); }
 
   void send(std::string_view bytes) {
-    ASSERT_EQ(::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL),
-              static_cast<ssize_t>(bytes.size()));
+    ASSERT_EQ(::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
   }
 
   // Everything until the server closes; fails the test after `limit_ms`.
@@ -143,14 +141,13 @@ class StandInApi : public testing::Test {
 
 std::unique_ptr<stand_in::StandInProcess> StandInApi::server_;
 
-constexpr std::string_view group_6_page_0 =
-    R"({"response":{"count":6,"users":[)"
-    R"({"uid":100000,"first_name":"Иван","last_name":"Иванов","sex":2},)"
-    R"({"uid":100001,"first_name":"Шон","last_name":"O\"Нил","sex":2},)"
-    R"({"uid":100002,"first_name":"Глеб","last_name":"Петров\\","sex":2},)"
-    R"({"uid":100003,"first_name":"Жан;Поль","last_name":"Дюпон","sex":2},)"
-    R"({"uid":100004,"first_name":"Алина","last_name":"Смирнова😀","sex":1},)"
-    R"({"uid":100005,"first_name":"Елена","last_name":"Смирнова","sex":1}]}})";
+constexpr std::string_view group_6_page_0 = R"({"response":{"count":6,"users":[)"
+                                            R"({"uid":100000,"first_name":"Иван","last_name":"Иванов","sex":2},)"
+                                            R"({"uid":100001,"first_name":"Шон","last_name":"O\"Нил","sex":2},)"
+                                            R"({"uid":100002,"first_name":"Глеб","last_name":"Петров\\","sex":2},)"
+                                            R"({"uid":100003,"first_name":"Жан;Поль","last_name":"Дюпон","sex":2},)"
+                                            R"({"uid":100004,"first_name":"Алина","last_name":"Смирнова😀","sex":1},)"
+                                            R"({"uid":100005,"first_name":"Елена","last_name":"Смирнова","sex":1}]}})";
 
 struct ExactCase {
   const char* what;
@@ -267,8 +264,7 @@ TEST_F(StandInApi, CookieFaultAsksLaterPagesForTheSessionCookie) {
       {"Cookie: a=1; " + session + "\r\n", "HTTP/1.1 200 OK"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(exchange(page_target("2500-cookie", 1000), c.cookie_header).status_line,
-              c.status_line)
+    EXPECT_EQ(exchange(page_target("2500-cookie", 1000), c.cookie_header).status_line, c.status_line)
         << c.cookie_header;
   }
 }

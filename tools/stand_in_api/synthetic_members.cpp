@@ -7,15 +7,14 @@
 namespace stand_in {
 namespace {
 
-constexpr std::array<std::string_view, 8> male_first = {
-    "Иван", "Пётр", "Алексей", "Дмитрий", "Сергей", "Николай", "Фёдор", "Юрий"};
-constexpr std::array<std::string_view, 8> female_first = {
-    "Анна", "Мария", "Елена", "Ольга", "Татьяна", "Наталья", "Алёна", "Юлия"};
-constexpr std::array<std::string_view, 8> male_last = {
-    "Иванов", "Смирнов", "Кузнецов", "Попов", "Соколов", "Лебедев", "Козлов", "Новиков"};
-constexpr std::array<std::string_view, 8> female_last = {
-    "Иванова", "Смирнова", "Кузнецова", "Попова", "Соколова", "Лебедева", "Козлова",
-    "Новикова"};
+constexpr std::array<std::string_view, 8> male_first = {"Иван",   "Пётр",    "Алексей", "Дмитрий",
+                                                        "Сергей", "Николай", "Фёдор",   "Юрий"};
+constexpr std::array<std::string_view, 8> female_first = {"Анна",    "Мария",   "Елена", "Ольга",
+                                                          "Татьяна", "Наталья", "Алёна", "Юлия"};
+constexpr std::array<std::string_view, 8> male_last = {"Иванов",  "Смирнов", "Кузнецов", "Попов",
+                                                       "Соколов", "Лебедев", "Козлов",   "Новиков"};
+constexpr std::array<std::string_view, 8> female_last = {"Иванова",  "Смирнова", "Кузнецова", "Попова",
+                                                         "Соколова", "Лебедева", "Козлова",   "Новикова"};
 
 // Special members sit at these places of every thousand, so that every page
 // and every group of at least five members holds each of them.
@@ -26,10 +25,10 @@ struct SpecialMember {
   int sex;
 };
 constexpr std::array<SpecialMember, 4> special_members = {{
-    {1, "Шон", "O\\\"Нил", 2},           // an escaped quote inside the last name
-    {2, "Глеб", "Петров\\\\", 2},        // a last name that ends in an escaped backslash
-    {3, "Жан;Поль", "Дюпон", 2},         // a semicolon inside a name
-    {4, "Алина", "Смирнова😀", 1},       // a character beyond U+FFFF, raw UTF-8
+    {1, "Шон", "O\\\"Нил", 2},     // an escaped quote inside the last name
+    {2, "Глеб", "Петров\\\\", 2},  // a last name that ends in an escaped backslash
+    {3, "Жан;Поль", "Дюпон", 2},   // a semicolon inside a name
+    {4, "Алина", "Смирнова😀", 1},  // a character beyond U+FFFF, raw UTF-8
 }};
 
 constexpr std::uint64_t first_uid = 100000;
@@ -52,12 +51,11 @@ Member member_at(std::uint64_t index) {
   const bool male = index % 2 == 0;
   const auto first = (index / 2) % 8;
   const auto last = (index * 5 + index / 16) % 8;
-  return {first_uid + index, male ? male_first[first] : female_first[first],
-          male ? male_last[last] : female_last[last], male ? 2 : 1};
+  return {first_uid + index, male ? male_first[first] : female_first[first], male ? male_last[last] : female_last[last],
+          male ? 2 : 1};
 }
 
-void append_members_page(std::string& out, std::uint64_t group_size, std::uint64_t offset,
-                         std::uint64_t count) {
+void append_members_page(std::string& out, std::uint64_t group_size, std::uint64_t offset, std::uint64_t count) {
   out.append(R"({"response":{"count":)");
   append_number(out, group_size);
   out.append(R"(,"users":[)");

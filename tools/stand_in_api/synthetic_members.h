@@ -18,7 +18,6 @@ Member member_at(std::uint64_t index);
 
 // {"response":{"count":N,"users":[...]}} for members [offset, offset + count)
 // of a group of `group_size`, appended to `out` without a blank.
-void append_members_page(std::string& out, std::uint64_t group_size, std::uint64_t offset,
-                         std::uint64_t count);
+void append_members_page(std::string& out, std::uint64_t group_size, std::uint64_t offset, std::uint64_t count);
 
 }  // namespace stand_in

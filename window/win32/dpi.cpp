@@ -6,8 +6,7 @@ namespace {
 // Functions newer than Windows 7, looked up so that the program still starts there.
 template <class Function>
 Function* user32_function(const char* name) {
-  return reinterpret_cast<Function*>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
+  return reinterpret_cast<Function*>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
 }
 
 }  // namespace

@@ -52,7 +52,8 @@ class ChildPeer : public ControlPeer {
 
 class EditPeer final : public ChildPeer {
  public:
-  EditPeer(HWND form, HWND window, Edit& edit, const Scale& scale) : ChildPeer(form, window, edit, scale), edit_(edit) {}
+  EditPeer(HWND form, HWND window, Edit& edit, const Scale& scale)
+      : ChildPeer(form, window, edit, scale), edit_(edit) {}
   void native_text_changed() override;
 
  private:

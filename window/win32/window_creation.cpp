@@ -90,9 +90,9 @@ void Win32BackEnd::create_window(::TForm1& form) {
   children_.push_back(std::move(log_peer));
 
   if (hints_enabled_) {
-    tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, main_, nullptr, instance_,
-                               nullptr);
+    tooltip_ =
+        CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, main_, nullptr, instance_, nullptr);
     SendMessageW(tooltip_, TTM_SETDELAYTIME, TTDT_INITIAL, hint_initial_ms);
     SendMessageW(tooltip_, TTM_SETDELAYTIME, TTDT_AUTOPOP, hint_shown_ms);
     picture_button_->attach_hint(tooltip_);
@@ -147,8 +147,8 @@ void Win32BackEnd::keep_client_size() {
   if (missing_width == 0 && missing_height == 0) return;
   RECT frame{};
   GetWindowRect(main_, &frame);
-  SetWindowPos(main_, nullptr, 0, 0, frame.right - frame.left + missing_width, frame.bottom - frame.top + missing_height,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(main_, nullptr, 0, 0, frame.right - frame.left + missing_width,
+               frame.bottom - frame.top + missing_height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace quorix

@@ -5,26 +5,21 @@
 
 namespace layout {
 
-inline int scaled(int length, int dpi)
-{
-    return MulDiv(length, dpi, USER_DEFAULT_SCREEN_DPI);
-}
+inline int scaled(int length, int dpi) { return MulDiv(length, dpi, USER_DEFAULT_SCREEN_DPI); }
 
 // Left, top, width and height each scaled.
-inline RECT scaled(const RECT& rect, int dpi)
-{
-    const int left = scaled(rect.left, dpi);
-    const int top = scaled(rect.top, dpi);
-    return {left, top, left + scaled(rect.right - rect.left, dpi), top + scaled(rect.bottom - rect.top, dpi)};
+inline RECT scaled(const RECT& rect, int dpi) {
+  const int left = scaled(rect.left, dpi);
+  const int top = scaled(rect.top, dpi);
+  return {left, top, left + scaled(rect.right - rect.left, dpi), top + scaled(rect.bottom - rect.top, dpi)};
 }
 
 // The resolution the system's displays start at (the registry's LogPixels).
-inline int system_dpi()
-{
-    HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-    return dpi;
+inline int system_dpi() {
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return dpi;
 }
 
 constexpr int client_width = 282;
@@ -46,4 +41,4 @@ constexpr POINT button_centre{141, 77};
 // The word on the button, in the button's own coordinates.
 constexpr RECT lettering{39, 11, 118, 30};
 
-} // namespace layout
+}  // namespace layout

@@ -36,60 +36,55 @@ constexpr Scenario scenarios[] = {
     {"timed_run", timed_run},
 };
 
-int usage()
-{
-    std::fprintf(stderr, "usage: quorix_driver <scenario> --program <exe> --work <dir> --shots <dir> [--name <l>] [--arg <v>]\n"
-                         "scenarios:");
-    for (const Scenario& scenario : scenarios)
-        std::fprintf(stderr, " %.*s", static_cast<int>(scenario.name.size()), scenario.name.data());
-    std::fprintf(stderr, "\n");
-    return 2;
+int usage() {
+  std::fprintf(stderr,
+               "usage: quorix_driver <scenario> --program <exe> --work <dir> --shots <dir> [--name <l>] [--arg <v>]\n"
+               "scenarios:");
+  for (const Scenario& scenario : scenarios)
+    std::fprintf(stderr, " %.*s", static_cast<int>(scenario.name.size()), scenario.name.data());
+  std::fprintf(stderr, "\n");
+  return 2;
 }
 
-} // namespace
+}  // namespace
 
-int wmain(int count, wchar_t** arguments)
-{
-    if (count < 2)
-        return usage();
-    // The program's pixels as they are, whatever the display's scale.
-    SetProcessDPIAware();
-    Options options;
-    options.scenario = utf8(arguments[1]);
-    for (int i = 2; i + 1 < count; i += 2) {
-        const std::wstring name = arguments[i];
-        const std::wstring value = arguments[i + 1];
-        if (name == L"--program")
-            options.program = value;
-        else if (name == L"--work")
-            options.work_dir = value;
-        else if (name == L"--shots")
-            options.shot_dir = value;
-        else if (name == L"--name")
-            options.label = utf8(value);
-        else if (name == L"--arg")
-            options.argument = value;
-        else if (name == L"--artwork")
-            options.artwork_dir = value;
-        else
-            return usage();
-    }
-    if (options.label.empty())
-        options.label = options.scenario;
-    if (options.program.empty() || options.work_dir.empty() || options.shot_dir.empty())
-        return usage();
+int wmain(int count, wchar_t** arguments) {
+  if (count < 2) return usage();
+  // The program's pixels as they are, whatever the display's scale.
+  SetProcessDPIAware();
+  Options options;
+  options.scenario = utf8(arguments[1]);
+  for (int i = 2; i + 1 < count; i += 2) {
+    const std::wstring name = arguments[i];
+    const std::wstring value = arguments[i + 1];
+    if (name == L"--program")
+      options.program = value;
+    else if (name == L"--work")
+      options.work_dir = value;
+    else if (name == L"--shots")
+      options.shot_dir = value;
+    else if (name == L"--name")
+      options.label = utf8(value);
+    else if (name == L"--arg")
+      options.argument = value;
+    else if (name == L"--artwork")
+      options.artwork_dir = value;
+    else
+      return usage();
+  }
+  if (options.label.empty()) options.label = options.scenario;
+  if (options.program.empty() || options.work_dir.empty() || options.shot_dir.empty()) return usage();
 
-    for (const Scenario& scenario : scenarios) {
-        if (scenario.name != options.scenario)
-            continue;
-        Session session(options);
-        try {
-            scenario.run(session);
-        } catch (const ScenarioStopped& stopped) {
-            std::fprintf(stderr, "STOPPED: %s\n", stopped.what());
-        }
-        std::fprintf(stderr, "%s: %s\n", options.scenario.c_str(), session.passed() ? "passed" : "FAILED");
-        return session.passed() ? EXIT_SUCCESS : EXIT_FAILURE;
+  for (const Scenario& scenario : scenarios) {
+    if (scenario.name != options.scenario) continue;
+    Session session(options);
+    try {
+      scenario.run(session);
+    } catch (const ScenarioStopped& stopped) {
+      std::fprintf(stderr, "STOPPED: %s\n", stopped.what());
     }
-    return usage();
+    std::fprintf(stderr, "%s: %s\n", options.scenario.c_str(), session.passed() ? "passed" : "FAILED");
+    return session.passed() ? EXIT_SUCCESS : EXIT_FAILURE;
+  }
+  return usage();
 }

@@ -26,9 +26,9 @@ void check_arrangement(Session& session, const Program& program, Arrangement exp
 
 // How the picture button looks on the screen right now.
 struct ButtonLook {
-    int red_lettering = 0;   // strongly red pixels in the word's area
-    int white_lettering = 0; // near-white pixels in the word's area
-    int face = 0;            // blue face pixels at the button's right end
+  int red_lettering = 0;    // strongly red pixels in the word's area
+  int white_lettering = 0;  // near-white pixels in the word's area
+  int face = 0;             // blue face pixels at the button's right end
 };
 ButtonLook button_look(const Program& program);
 bool shows_pressed(const ButtonLook& look);

@@ -6,15 +6,15 @@
 #include <vector>
 
 struct Rgb {
-    std::uint8_t red, green, blue;
+  std::uint8_t red, green, blue;
 };
 
 struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<Rgb> pixels; // rows top to bottom
+  int width = 0;
+  int height = 0;
+  std::vector<Rgb> pixels;  // rows top to bottom
 
-    Rgb at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+  Rgb at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
 
 std::vector<std::uint8_t> png_bytes(const Picture& picture);

@@ -5,8 +5,8 @@
 #include <string_view>
 
 struct Scenario {
-    std::string_view name;
-    void (*run)(Session&);
+  std::string_view name;
+  void (*run)(Session&);
 };
 
 void start_arrangement(Session& session);

@@ -18,7 +18,7 @@ constexpr std::string_view saved = "Результаты сохранены!";
 constexpr std::string_view work_over = "Работа програмы окончена.";
 constexpr std::string_view start_hint = "Начать процесс извлечения ID";
 constexpr std::string_view save_hint = "Сохранить результат";
-} // namespace texts
+}  // namespace texts
 
 void bring_to_front(const Program& program);
 // Types the reference into the focused input line and checks it arrived.

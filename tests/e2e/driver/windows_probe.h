@@ -8,17 +8,17 @@
 #include <vector>
 
 struct ChildWindow {
-    HWND handle;
-    std::wstring class_name;
-    RECT rect; // in the parent's client coordinates
-    int id;
+  HWND handle;
+  std::wstring class_name;
+  RECT rect;  // in the parent's client coordinates
+  int id;
 };
 
 std::wstring class_name_of(HWND window);
 std::wstring text_of(HWND window);
 int width_of(const RECT& rect);
 int height_of(const RECT& rect);
-std::string describe(const RECT& rect); // "x,y WxH"
+std::string describe(const RECT& rect);  // "x,y WxH"
 
 // All descendants of a window, with rectangles relative to its client area.
 std::vector<ChildWindow> children_of(HWND parent);
@@ -33,4 +33,4 @@ std::vector<HWND> top_level_windows(DWORD process_id, std::wstring_view class_na
 
 RECT client_rect_of(HWND window);
 POINT client_to_screen(HWND window, POINT client_point);
-std::optional<HWND> focus_of(HWND window); // the focus on that window's thread
+std::optional<HWND> focus_of(HWND window);  // the focus on that window's thread
