@@ -10,12 +10,6 @@
 namespace quorix {
 namespace {
 
-using namespace std::chrono_literals;
-using test_support::ConnectionScript;
-using test_support::RecordedRequest;
-using test_support::ScriptedServer;
-namespace server = quorix::test_support;
-
 struct CookieCase {
   const char* name;
   std::string first_answer;

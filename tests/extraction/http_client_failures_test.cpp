@@ -10,12 +10,6 @@
 namespace quorix {
 namespace {
 
-using namespace std::chrono_literals;
-using test_support::ConnectionScript;
-using test_support::RecordedRequest;
-using test_support::ScriptedServer;
-namespace server = quorix::test_support;
-
 struct PassingCase {
   const char* name;
   ConnectionScript script;

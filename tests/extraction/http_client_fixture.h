@@ -12,6 +12,13 @@
 
 namespace quorix {
 
+// The names every test of the client uses, the script steps as server::send().
+using namespace std::chrono_literals;
+using test_support::ConnectionScript;
+using test_support::RecordedRequest;
+using test_support::ScriptedServer;
+namespace server = quorix::test_support;
+
 inline constexpr HttpLimits short_limits{std::chrono::milliseconds(2000), std::chrono::milliseconds(1000),
                                          std::chrono::milliseconds(300)};
 
@@ -38,7 +45,7 @@ inline std::string fetch(HttpClient& client, std::string_view group_id, int page
   }
 }
 
-inline HttpClient client_of(const test_support::ScriptedServer& s) {
+inline HttpClient client_of(const ScriptedServer& s) {
   return HttpClient("127.0.0.1", s.port(), short_limits);
 }
 
