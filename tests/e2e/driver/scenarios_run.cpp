@@ -24,6 +24,7 @@ void run_ends_with_message(Session& session, const Program& program, std::string
   const MessageBoxView box = expect_message_box(session, program);
   session.check_text(box.text, message, "message text");
   session.check(!box.has_icon, "the message shows an icon");
+  session.screenshot_window("Message", box.window);
   session.check(answer_with_key(box.window, answer_key), "the message did not close on a key press");
   wait_button(program, shows_released);
   check_arrangement(session, program, Arrangement::start);
@@ -34,6 +35,7 @@ void check_error_report(Session& session, const Program& program, const std::wst
   session.check(box.text == expected_text,
                 "error report text: got " + quoted(box.text) + ", expected " + quoted(expected_text));
   session.check(box.has_icon, "the error report shows no stop icon");
+  session.screenshot_window("ErrorReport", box.window);
   session.check(answer_ok(box.window), "the error report did not close on OK");
 }
 
