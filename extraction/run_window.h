@@ -3,6 +3,7 @@
 // as its own texts (log lines, messages) are UTF-8; data (the input, the
 // page text, the member lines) is ANSI code page bytes.
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,9 @@ class RunWindow {
   // Lines, each followed by CR LF, at once.
   virtual void append_result_lines(std::string_view ansi_lines) = 0;
   virtual int result_line_count() = 0;
+  // A hint, never a promise: the result list will come to about `count`
+  // lines like those it holds, so it may make room for them at once.
+  virtual void expect_result_lines(std::int32_t count) = 0;
   virtual void process_pending_events() = 0;
   // Time goes through the window so that tests need not wait. During a wait
   // with `process_events` the window repaints and sees a close request.

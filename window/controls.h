@@ -1,6 +1,7 @@
 #pragma once
 // The window's controls as small portable objects: they hold the properties
 // the program uses, and tell their back end's peer of every change.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -113,6 +114,9 @@ class LineList : public Control {
   int line_count() const { return line_count_; }
   // Lines, each followed by CR LF, as one block.
   void append_lines(std::string_view lines);
+  // Makes room for about `count` lines as long as those held so far, within
+  // a cap whatever the count; the room is only a hint and may be refused.
+  void expect_lines(std::int32_t count);
   void clear();
 
  private:

@@ -150,6 +150,8 @@ void TForm1::append_result_lines(std::string_view ansi_lines) { Memo2.append_lin
 
 int TForm1::result_line_count() { return Memo2.line_count(); }
 
+void TForm1::expect_result_lines(std::int32_t count) { Memo2.expect_lines(count); }
+
 void TForm1::process_pending_events() { back_end_.process_pending_events(); }
 
 std::chrono::steady_clock::time_point TForm1::now() { return back_end_.now(); }

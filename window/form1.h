@@ -76,6 +76,7 @@ class TForm1 final : public quorix::RunWindow, public quorix::SaveWindow {
   void clear_result_list() override;
   void append_result_lines(std::string_view ansi_lines) override;
   int result_line_count() override;
+  void expect_result_lines(std::int32_t count) override;
   void process_pending_events() override;
   std::chrono::steady_clock::time_point now() override;
   void wait(std::chrono::milliseconds duration, bool process_events) override;
