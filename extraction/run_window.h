@@ -23,7 +23,8 @@ class RunWindow {
   virtual void scroll_log_one_line() = 0;
   virtual void set_visible(RunControl control, bool visible) = 0;
   // The response buffer: reading gives back exactly the bytes last set.
-  virtual void set_response_text(std::string page_text) = 0;
+  // Setting gives back the former text, whose memory the next page may reuse.
+  virtual std::string set_response_text(std::string page_text) = 0;
   virtual const std::string& response_text() = 0;
   virtual void clear_result_list() = 0;
   // Lines, each followed by CR LF, at once.

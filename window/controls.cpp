@@ -55,9 +55,10 @@ void Memo::scroll_one_line() {
   if (peer_) peer_->scroll_one_line();
 }
 
-void PageMemo::set_text(std::string text) {
-  text_ = std::move(text);
+std::string PageMemo::set_text(std::string text) {
+  text_.swap(text);
   if (peer_) peer_->text_changed();
+  return text;
 }
 
 void LineList::append_lines(std::string_view lines) {

@@ -98,7 +98,8 @@ class PageMemo : public Control {
  public:
   using Control::Control;
   const std::string& text() const { return text_; }
-  void set_text(std::string text);
+  // Gives back the former text.
+  std::string set_text(std::string text);
   void take_user_text(std::string text) { text_ = std::move(text); }
 
  private:

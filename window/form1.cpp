@@ -140,7 +140,7 @@ void TForm1::set_visible(quorix::RunControl control, bool visible) {
   }
 }
 
-void TForm1::set_response_text(std::string page_text) { Memo1.set_text(std::move(page_text)); }
+std::string TForm1::set_response_text(std::string page_text) { return Memo1.set_text(std::move(page_text)); }
 
 const std::string& TForm1::response_text() { return Memo1.text(); }
 
