@@ -46,6 +46,7 @@ class PageReader {
   PageFetcher& fetcher_;
   RequestPace& pace_;
   std::string group_id_;
+  std::string spare_page_text_;  // the response buffer's former text, for its memory
 };
 
 }  // namespace quorix

@@ -106,14 +106,16 @@ std::optional<ApiError> api_error(std::string_view page_text) {
 
 // With a single-byte code page, one pass and no UTF-16 page in between; the
 // bytes are the same as by the UTF-16 way, which any other code page takes.
-std::string convert_answer(std::string_view answer) {
+// A page's worth of fresh memory costs page faults on every page; the room a
+// former page text held costs none.
+std::string convert_answer(std::string_view answer, std::string room) {
   const SingleByteTable* table = single_byte_table();
   if (!table) return to_ansi(decode_utf8(answer));
-  std::string page_text(answer.size(), '\0');
-  SingleByteOut out(page_text.data(), *table);
+  room.resize(answer.size());
+  SingleByteOut out(room.data(), *table);
   decode_utf8_into(answer, out);
-  page_text.resize(static_cast<std::size_t>(out.end() - page_text.data()));
-  return page_text;
+  room.resize(static_cast<std::size_t>(out.end() - room.data()));
+  return room;
 }
 
 bool has_invalid_group_marker(std::string_view page_text) {

@@ -10,7 +10,8 @@
 namespace quorix {
 
 // The answer's UTF-8 converted into the ANSI code page; never holds a zero byte.
-std::string convert_answer(std::string_view answer);
+// `room`, a former page text, lends its memory: nothing of its text remains.
+std::string convert_answer(std::string_view answer, std::string room = {});
 
 // True when `"error_msg":"Invalid group id"` occurs anywhere.
 bool has_invalid_group_marker(std::string_view page_text);

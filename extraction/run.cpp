@@ -76,6 +76,7 @@ void extraction_run(RunWindow& window, PageFetcher& fetcher, RequestPace& pace) 
 
   window.clear_result_list();
   append_page_members(window);
+  window.expect_result_lines(count);
   log_progress(window, count);
 
   // On purpose: a count that is a multiple of 1000 asks for one more, empty

@@ -1,5 +1,8 @@
 #include "window/controls.h"
 
+#include <algorithm>
+#include <new>
+
 #include "extraction/byte_search.h"
 
 namespace quorix {
@@ -52,15 +55,30 @@ void Memo::scroll_one_line() {
   if (peer_) peer_->scroll_one_line();
 }
 
-void PageMemo::set_text(std::string text) {
-  text_ = std::move(text);
+std::string PageMemo::set_text(std::string text) {
+  text_.swap(text);
   if (peer_) peer_->text_changed();
+  return text;
 }
 
 void LineList::append_lines(std::string_view lines) {
   text_.append(lines);
   // A CR LF inside a line counts too, on purpose: the file shows it as a line break.
   line_count_ += count_line_breaks(lines);
+}
+
+// A list grown by doubling copies itself and touches fresh pages at every
+// step; room made once spares both. The count comes from the server, so a
+// made-up one must not ask for gigabytes.
+void LineList::expect_lines(std::int32_t count) {
+  constexpr std::uint64_t most_room = 64u << 20;
+  if (line_count_ == 0 || count <= line_count_) return;
+  const std::uint64_t estimate = std::uint64_t{text_.size()} * static_cast<std::uint64_t>(count) / line_count_;
+  try {
+    text_.reserve(static_cast<std::size_t>(std::min(estimate + estimate / 8, most_room)));
+  } catch (const std::bad_alloc&) {
+    // The list grows as it would have.
+  }
 }
 
 void LineList::clear() {

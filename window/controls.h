@@ -1,6 +1,7 @@
 #pragma once
 // The window's controls as small portable objects: they hold the properties
 // the program uses, and tell their back end's peer of every change.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -97,7 +98,8 @@ class PageMemo : public Control {
  public:
   using Control::Control;
   const std::string& text() const { return text_; }
-  void set_text(std::string text);
+  // Gives back the former text.
+  std::string set_text(std::string text);
   void take_user_text(std::string text) { text_ = std::move(text); }
 
  private:
@@ -113,6 +115,9 @@ class LineList : public Control {
   int line_count() const { return line_count_; }
   // Lines, each followed by CR LF, as one block.
   void append_lines(std::string_view lines);
+  // Makes room for about `count` lines as long as those held so far, within
+  // a cap whatever the count; the room is only a hint and may be refused.
+  void expect_lines(std::int32_t count);
   void clear();
 
  private:

@@ -140,7 +140,7 @@ void TForm1::set_visible(quorix::RunControl control, bool visible) {
   }
 }
 
-void TForm1::set_response_text(std::string page_text) { Memo1.set_text(std::move(page_text)); }
+std::string TForm1::set_response_text(std::string page_text) { return Memo1.set_text(std::move(page_text)); }
 
 const std::string& TForm1::response_text() { return Memo1.text(); }
 
@@ -149,6 +149,8 @@ void TForm1::clear_result_list() { Memo2.clear(); }
 void TForm1::append_result_lines(std::string_view ansi_lines) { Memo2.append_lines(ansi_lines); }
 
 int TForm1::result_line_count() { return Memo2.line_count(); }
+
+void TForm1::expect_result_lines(std::int32_t count) { Memo2.expect_lines(count); }
 
 void TForm1::process_pending_events() { back_end_.process_pending_events(); }
 

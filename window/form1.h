@@ -71,11 +71,12 @@ class TForm1 final : public quorix::RunWindow, public quorix::SaveWindow {
   void set_log_height(quorix::LogPanelHeight height) override;
   void scroll_log_one_line() override;
   void set_visible(quorix::RunControl control, bool visible) override;
-  void set_response_text(std::string page_text) override;
+  std::string set_response_text(std::string page_text) override;
   const std::string& response_text() override;
   void clear_result_list() override;
   void append_result_lines(std::string_view ansi_lines) override;
   int result_line_count() override;
+  void expect_result_lines(std::int32_t count) override;
   void process_pending_events() override;
   std::chrono::steady_clock::time_point now() override;
   void wait(std::chrono::milliseconds duration, bool process_events) override;

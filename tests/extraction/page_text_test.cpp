@@ -161,6 +161,11 @@ TEST(ConvertAnswer, CyrillicToCodePage) {
   EXPECT_EQ(convert_answer(""), "");
 }
 
+TEST(ConvertAnswer, KeepsNothingOfTheFormerPageWhoseRoomItTakes) {
+  EXPECT_EQ(convert_answer("\xD0\x90\xD0\xBD", std::string(5000, 'x')), "\xC0\xED");
+  EXPECT_EQ(convert_answer("", "x"), "");
+}
+
 TEST(ConvertAnswer, NeverHoldsAZeroByte) { EXPECT_EQ(convert_answer("a\0b\xC0\x80"s), "a?b?"); }
 
 // A fault in the UTF-8 of one name must leave every member of the page.

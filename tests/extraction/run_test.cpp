@@ -122,6 +122,19 @@ TEST_F(RunTest, LaterPageFailureStopsInRunningForGood) {
   expect_running_arrangement();
 }
 
+// The count is the server's word: one made up must neither fail the run
+// sooner nor make the result list take room beyond reason.
+TEST_F(RunTest, MadeUpCountTakesNoRoomBeyondReason) {
+  api->answers[0] = members_page(2147483647, 1, 1000);
+  start(u"42");
+  EXPECT_EQ(api->fetched, (std::vector<int>{0, 1}));
+  EXPECT_EQ(screen.error_reports, std::vector<std::string>{"HTTP/1.1 404 Not Found."});
+  EXPECT_EQ(form->Memo2.line_count(), 1000);
+  EXPECT_TRUE(form->Memo2.text().starts_with("1;Ann;Lee;\r\n2;Ann;Lee;\r\n"));
+  EXPECT_TRUE(form->Memo2.text().ends_with("1000;Ann;Lee;\r\n"));
+  EXPECT_LE(form->Memo2.text().capacity(), std::size_t{64} << 20);
+}
+
 TEST_F(RunTest, EventsAreProcessedOnlyOnceHiddenAndBeforeEachLaterPage) {
   api->answers[0] = members_page(2500, 1, 1);
   api->answers[1] = members_page(2500, 2, 1);
