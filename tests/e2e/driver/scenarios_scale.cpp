@@ -73,8 +73,8 @@ void check_made_picture(Session& session, const Program& program, std::string_vi
       "pixels of the button unlike " + std::string(name) + " made for " + std::to_string(program.dpi()) + " dpi");
 }
 
-// The height and width of the prompt's ink: the lettering's size.
-SIZE prompt_ink(const Program& program) {
+// The height and width of the prompt's ink as the screen shows it now.
+SIZE prompt_ink_now(const Program& program) {
   const RECT label = program.scaled(layout::label1);
   const POINT origin = program.screen_point({label.left, label.top});
   const Picture picture = capture_screen({origin.x, origin.y, origin.x + width_of(label), origin.y + height_of(label)});
@@ -86,6 +86,22 @@ SIZE prompt_ink(const Program& program) {
         left = std::min(left, x), right = std::max(right, x);
       }
   return bottom < 0 ? SIZE{0, 0} : SIZE{right - left + 1, bottom - top + 1};
+}
+
+// The lettering's size once the window has settled: a freshly shown or moved
+// window may still be painting, so two readings in a row must agree.
+SIZE prompt_ink(const Program& program) {
+  SIZE last = prompt_ink_now(program);
+  wait_until(
+      [&] {
+        Sleep(50);
+        const SIZE now = prompt_ink_now(program);
+        const bool settled = now.cx == last.cx && now.cy == last.cy && now.cx > 0;
+        last = now;
+        return settled;
+      },
+      3000);
+  return last;
 }
 
 void check_places(Session& session, const Program& program, bool at_start) {
