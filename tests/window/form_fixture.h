@@ -32,12 +32,12 @@ class ScriptedFetcher final : public PageFetcher {
   std::vector<int> fetched;
   // When each request was made, by the window's clock.
   std::vector<std::chrono::steady_clock::time_point> fetch_times;
-  const HeadlessBackEnd* clock = nullptr;
+  const HeadlessBackEnd* screen = nullptr;
 
   std::string fetch_page(std::string_view, int page) override {
     const auto tries = std::count(fetched.begin(), fetched.end(), page);
     fetched.push_back(page);
-    if (clock) fetch_times.push_back(clock->clock);
+    if (screen) fetch_times.push_back(screen->clock);
     if (const auto script = scripts.find(page); script != scripts.end() && !script->second.empty()) {
       const auto& steps = script->second;
       const Outcome& outcome = steps[std::min<std::size_t>(static_cast<std::size_t>(tries), steps.size() - 1)];
@@ -65,7 +65,7 @@ class FormFixture {
   FormFixture() {
     auto fetcher = std::make_unique<ScriptedFetcher>();
     api = fetcher.get();
-    api->clock = &screen;
+    api->screen = &screen;
     form = std::make_unique<TForm1>(screen, std::move(fetcher));
   }
 

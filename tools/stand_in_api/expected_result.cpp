@@ -20,14 +20,19 @@ char32_t next_code_point(std::string_view text, std::size_t& at) {
 
 // How many tries the program gives a page: a rate limit six, a passing
 // fault of a later page four, anything else on page 0 one.
-std::uint32_t tries_for(int api_error_code, std::uint64_t page) {
-  if (api_error_code == 6) return 6;
-  const bool passing = api_error_code == 0 || api_error_code == 1 || api_error_code == 10;
+std::uint32_t tries_for(bool rate_limit, bool passing, std::uint64_t page) {
+  if (rate_limit) return 6;
   return passing && page > 0 ? 4 : 1;
 }
 
-bool outlasts(const PageFault& fault, int api_error_code) {
-  return fault.tries != PageFault::always && fault.tries < tries_for(api_error_code, fault.page);
+// A fault that lasts fewer requests than the page's tries is outlasted.
+bool outlasts(const PageFault& fault, std::uint32_t tries) {
+  return fault.tries != PageFault::always && fault.tries < tries;
+}
+
+std::uint32_t tries_for(const ApiErrorFault& fault) {
+  const bool passing = fault.code == 1 || fault.code == 10;  // the API's own hiccups
+  return tries_for(fault.code == 6, passing, fault.where.page);
 }
 
 // Whether the run ends in a failure at this page instead of taking its
@@ -38,9 +43,10 @@ bool page_fails(const GroupPlan& plan, std::uint64_t page) {
       GroupPlan::has(plan.html_pages, page) || plan.status)
     return true;
   for (const auto& fault : plan.api_errors)
-    if (fault.where.page == page && !outlasts(fault.where, fault.code)) return true;
+    if (fault.where.page == page && !outlasts(fault.where, tries_for(fault))) return true;
   for (const auto& fault : plan.cut_pages)
-    if (fault.page == page && !outlasts(fault, 0)) return true;
+    // A cut body is a passing fault of the connection.
+    if (fault.page == page && !outlasts(fault, tries_for(false, true, page))) return true;
   return false;
 }
 
