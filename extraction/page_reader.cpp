@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "extraction/ascii_text.h"
+#include "extraction/http_answer_reader.h"
 #include "extraction/page_text.h"
 
 namespace quorix {
@@ -62,10 +63,17 @@ PageReader::Try PageReader::try_once(int page) {
     throw;
   }
   const std::string& text = window_.response_text();
+  const LeadBytes* lead_bytes = double_byte_lead_bytes();
   // Only the first page is tested for an invalid group, on purpose.
-  if (page == 0 && has_invalid_group_marker(text)) return {{PageOutcome::Kind::invalid_group, {}}};
-  const auto error = api_error(text);
-  if (!error) return {{PageOutcome::Kind::members, {}}};
+  if (page == 0 && has_invalid_group_marker(text, lead_bytes)) return {{PageOutcome::Kind::invalid_group, {}}};
+  const auto error = api_error(text, lead_bytes);
+  if (!error) {
+    if (ends_answer(text, lead_bytes)) return {{PageOutcome::Kind::members, {}}};
+    // A body framed by the connection's end lost its end with the connection:
+    // a cut answer, as one cut short of its announced length.
+    if (page == 0) return {{PageOutcome::Kind::fetch_failed, answer_failure::closed}};
+    return {{PageOutcome::Kind::failed, answer_failure::closed}, true};
+  }
   return {{PageOutcome::Kind::failed, error->message},
           page > 0 && is_passing_api_error(error->code),
           trimmed(error->code) == kRateLimited};

@@ -16,7 +16,7 @@ constexpr const char* kWrongReference = "Введена неправильная
 // A page's lines go to the result list as one block, never longer than the
 // page text: each member's delimiters there take more room than its line's.
 void append_page_members(RunWindow& window) {
-  MemberScanner scanner(window.response_text());
+  MemberScanner scanner(window.response_text(), double_byte_lead_bytes());
   MemberFields fields;
   std::string lines;
   lines.reserve(window.response_text().size());
@@ -48,19 +48,19 @@ void extraction_run(RunWindow& window, PageFetcher& fetcher, RequestPace& pace) 
     case PageOutcome::Kind::members:
       break;
     case PageOutcome::Kind::invalid_group:
-      window.show_message(kWrongReference);
+      window.show_message(kWrongReference, {});
       window.set_visible(RunControl::LogPanel, false);
       window.clear_log();
       return;
     case PageOutcome::Kind::fetch_failed:
       // Whatever went wrong, the user is most likely to have pasted a wrong
       // reference. The log keeps its lines on purpose: a new run appends.
-      window.show_message(kWrongReference);
+      window.show_message(kWrongReference, {});
       window.set_visible(RunControl::LogPanel, false);
       return;
     case PageOutcome::Kind::failed:
       // The API answered but gave no members: say why, as it said it.
-      window.show_message(std::string(kWrongReference) + "\r\n\r\n" + first.failure);
+      window.show_message(kWrongReference, first.failure);
       window.set_visible(RunControl::LogPanel, false);
       return;
   }
@@ -71,7 +71,7 @@ void extraction_run(RunWindow& window, PageFetcher& fetcher, RequestPace& pace) 
   window.set_visible(RunControl::PictureButton, false);
   window.process_pending_events();
 
-  if (const auto reported = member_count(window.response_text())) count = *reported;
+  if (const auto reported = member_count(window.response_text(), double_byte_lead_bytes())) count = *reported;
   window.append_log_line("Количество пользователей группы: " + std::to_string(count));
 
   window.clear_result_list();

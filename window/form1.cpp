@@ -158,7 +158,11 @@ std::chrono::steady_clock::time_point TForm1::now() { return back_end_.now(); }
 
 void TForm1::wait(std::chrono::milliseconds duration, bool process_events) { back_end_.wait(duration, process_events); }
 
-void TForm1::show_message(std::string_view utf8_text) { back_end_.show_message(quorix::utf16_from_utf8(utf8_text)); }
+void TForm1::show_message(std::string_view utf8_text, std::string_view ansi_reason) {
+  std::u16string text = quorix::utf16_from_utf8(utf8_text);
+  if (!ansi_reason.empty()) text.append(u"\r\n\r\n").append(quorix::from_ansi(ansi_reason));
+  back_end_.show_message(text);
+}
 
 void TForm1::switch_to_save_mode() {
   Image1.set_hint(quorix::utf16_from_utf8("Сохранить результат"));

@@ -80,7 +80,7 @@ class TForm1 final : public quorix::RunWindow, public quorix::SaveWindow {
   void process_pending_events() override;
   std::chrono::steady_clock::time_point now() override;
   void wait(std::chrono::milliseconds duration, bool process_events) override;
-  void show_message(std::string_view utf8_text) override;
+  void show_message(std::string_view utf8_text, std::string_view ansi_reason) override;
   void switch_to_save_mode() override;
 
   // Operations for the save.
