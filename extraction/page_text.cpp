@@ -83,28 +83,11 @@ class SingleByteOut {
   const SingleByteTable& table_;
 };
 
-// UTF-16 for a multi-byte code page's conversion, one unit per answer byte at
-// most; a unit whose best fit would forge a delimiter goes as "?".
-class MultiByteUnitsOut {
- public:
-  MultiByteUnitsOut(char16_t* units, const UnitSet& delimiter_best_fits)
-      : units_(units), delimiter_best_fits_(delimiter_best_fits) {}
-  void ascii(const unsigned char* run, std::size_t count) {
-    for (std::size_t k = 0; k < count; ++k) units_[k] = run[k];
-    units_ += count;
-  }
-  void code_point(char32_t c) {
-    if (c <= 0xFFFF && delimiter_best_fits_[c]) {
-      *units_++ = u'?';
-      return;
-    }
-    units_ += utf16_units(c, units_);
-  }
-  char16_t* end() const { return units_; }
-
- private:
-  char16_t* units_;
-  const UnitSet& delimiter_best_fits_;
+// UTF-16 for a multi-byte code page's conversion; a unit whose best fit
+// would forge a delimiter goes as "?".
+struct MultiByteUnitsOut : Utf16Out {
+  const UnitSet& delimiter_best_fits;
+  void code_point(char32_t c) { Utf16Out::code_point(c <= 0xFFFF && delimiter_best_fits[c] ? U'?' : c); }
 };
 
 }  // namespace
@@ -138,9 +121,9 @@ std::string convert_answer(std::string_view answer, std::string room) {
   const SingleByteTable* table = single_byte_table();
   if (!table) {
     std::u16string units(answer.size(), u'\0');
-    MultiByteUnitsOut out(units.data(), delimiter_best_fits());
+    MultiByteUnitsOut out{{units.data()}, delimiter_best_fits()};
     decode_utf8_into(answer, out);
-    units.resize(static_cast<std::size_t>(out.end() - units.data()));
+    units.resize(static_cast<std::size_t>(out.units - units.data()));
     return to_ansi(units);
   }
   room.resize(answer.size());
