@@ -90,6 +90,17 @@ struct MultiByteUnitsOut : Utf16Out {
   void code_point(char32_t c) { Utf16Out::code_point(c <= 0xFFFF && delimiter_best_fits[c] ? U'?' : c); }
 };
 
+// Any code page of more than one byte a character: the system's conversion
+// of the whole text. Out of line, so that the single-byte path of
+// convert_answer compiles as it does without it.
+[[gnu::noinline]] std::string convert_to_multi_byte(std::string_view answer) {
+  std::u16string units(answer.size(), u'\0');
+  MultiByteUnitsOut out{{units.data()}, delimiter_best_fits()};
+  decode_utf8_into(answer, out);
+  units.resize(static_cast<std::size_t>(out.units - units.data()));
+  return to_ansi(units);
+}
+
 }  // namespace
 
 std::optional<ApiError> api_error(std::string_view page_text, const LeadBytes* lead_bytes) {
@@ -119,13 +130,7 @@ std::optional<ApiError> api_error(std::string_view page_text, const LeadBytes* l
 // former page text held costs none.
 std::string convert_answer(std::string_view answer, std::string room) {
   const SingleByteTable* table = single_byte_table();
-  if (!table) {
-    std::u16string units(answer.size(), u'\0');
-    MultiByteUnitsOut out{{units.data()}, delimiter_best_fits()};
-    decode_utf8_into(answer, out);
-    units.resize(static_cast<std::size_t>(out.units - units.data()));
-    return to_ansi(units);
-  }
+  if (!table) return convert_to_multi_byte(answer);
   room.resize(answer.size());
   SingleByteOut out(room.data(), *table);
   decode_utf8_into(answer, out);
