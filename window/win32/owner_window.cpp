@@ -6,6 +6,7 @@
 
 #include "window/win32/back_end.h"
 #include "window/win32/picture_peer.h"
+#include "window/win32/taskbar_button.h"
 #include "window/win32/text_box_peers.h"
 
 namespace quorix {
@@ -32,6 +33,7 @@ Win32BackEnd::Win32BackEnd(HINSTANCE instance)
                            GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr, nullptr,
                            instance_, nullptr);
   SetWindowLongPtrW(owner_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  taskbar_button_ = std::make_unique<TaskbarButton>(owner_);
 }
 
 Win32BackEnd::~Win32BackEnd() {
@@ -39,6 +41,8 @@ Win32BackEnd::~Win32BackEnd() {
   if (font_) DeleteObject(font_);
   if (log_panel_brush_) DeleteObject(log_panel_brush_);
 }
+
+Taskbar& Win32BackEnd::taskbar() { return *taskbar_button_; }
 
 void Win32BackEnd::set_title(std::u16string_view title) {
   const std::u16string text(title);
@@ -55,7 +59,11 @@ void Win32BackEnd::enable_hints() {
 // The taskbar button's window passes activation and close requests on to
 // the main window, or to the message box in front of it.
 LRESULT CALLBACK Win32BackEnd::owner_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  const auto* self = reinterpret_cast<Win32BackEnd*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  auto* self = reinterpret_cast<Win32BackEnd*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (self && self->taskbar_button_ && message == TaskbarButton::created_message()) {
+    self->taskbar_button_->created();
+    return 0;
+  }
   const HWND main = self ? self->main_ : nullptr;
   if (main && message == WM_ACTIVATE && LOWORD(wparam) != WA_INACTIVE) {
     SetActiveWindow(GetLastActivePopup(main));

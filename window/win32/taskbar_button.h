@@ -1,0 +1,38 @@
+#pragma once
+// The taskbar button of the application's owner window, through the shell's
+// taskbar list (Windows 7 and later). It is told nothing until the taskbar
+// has announced the button, and nothing at all where the system has no such
+// list (older systems, stubs): the run goes on as if it had been shown.
+#include <windows.h>
+
+#include <shobjidl.h>
+
+#include "window/taskbar.h"
+
+namespace quorix {
+
+class TaskbarButton final : public Taskbar {
+ public:
+  explicit TaskbarButton(HWND owner);
+  ~TaskbarButton() override;
+  TaskbarButton(const TaskbarButton&) = delete;
+  TaskbarButton& operator=(const TaskbarButton&) = delete;
+
+  // The message the taskbar sends when it has made the button, also after
+  // the shell restarts.
+  static UINT created_message();
+  void created();
+
+  void set_progress_state(TaskbarState state) override;
+  void set_progress_value(std::uint64_t done, std::uint64_t total) override;
+  void flash() override;
+
+ private:
+  void release();
+
+  HWND owner_;
+  bool com_ready_;
+  ITaskbarList3* list_ = nullptr;
+};
+
+}  // namespace quorix
