@@ -53,8 +53,8 @@ SaveDialogView open_save_dialog(Session& session, const Program& program) {
   return *dialog;
 }
 
-MessageBoxView expect_message_box(Session& session, const Program& program) {
-  const auto box = wait_message_box(program.process_id());
+MessageBoxView expect_message_box(Session& session, const Program& program, DWORD timeout_ms) {
+  const auto box = wait_message_box(program.process_id(), timeout_ms);
   if (!box) session.stop("no message box appeared");
   session.check_text(box->caption, "Quorix", "message box caption");
   return *box;

@@ -28,7 +28,9 @@ void click_button(const Program& program);
 void run_to_result_ready(Session& session, const Program& program, std::string_view reference_utf8);
 // Clicks in save mode and waits for the save dialog.
 SaveDialogView open_save_dialog(Session& session, const Program& program);
-MessageBoxView expect_message_box(Session& session, const Program& program);
+// A run that rides out a later page's outage asks about a minute before its
+// error report: `timeout_ms` for those.
+MessageBoxView expect_message_box(Session& session, const Program& program, DWORD timeout_ms = 15000);
 
 std::string read_file_bytes(const std::wstring& path);
 void write_file_bytes(const std::wstring& path, std::string_view bytes);
