@@ -148,23 +148,25 @@ long long requests_of(Session& session, std::string_view target_part) {
   return count;
 }
 
-// Page 2 fails for good: before its first retry, a second later, the log
-// panel already shows the pages read; the error report comes after the tries.
+// Page 1 fails for good, right after page 0: the log panel shows the lines
+// of page 0 before page 1 is asked again (the driver reads the box only while
+// the program waits), and the error report comes after the tries.
 void later_page_fails(Session& session) {
   Program program(session);
-  type_reference(session, program, "2500-fail2");
+  announce_taskbar_button(session, program);
+  type_reference(session, program, "2500-fail1");
   click_button(program);
-  constexpr std::string_view pages_read = "Извлечено 2000 ID из 2500";
-  if (session.check(wait_log_line(program, pages_read), "the log never showed the two pages read")) {
-    session.check_number(requests_of(session, "offset=2000&"), 1,
-                         "requests of page 2 when the log first showed the pages read before them");
+  constexpr std::string_view pages_read = "Извлечено 1000 ID из 2500";
+  if (session.check(wait_log_line(program, pages_read), "the log never showed the page read")) {
+    session.check_number(requests_of(session, "offset=1000&"), 1,
+                         "requests of page 1 when the log first showed the page read before it");
     session.screenshot_window("WaitingForRetry", program.window());
   }
   check_error_report(session, program, L"HTTP/1.1 500 Internal Server Error.", later_page_tries_ms);
   check_arrangement(session, program, Arrangement::running);
   const auto lines = log_lines(program);
-  session.check(!lines.empty() && lines.back() == wide("Извлечено 2000 ID из 2500"),
-                "the last log line should count the two pages read, got " +
+  session.check(!lines.empty() && lines.back() == wide(pages_read),
+                "the last log line should count the page read, got " +
                     (lines.empty() ? std::string("no lines") : quoted(lines.back())));
   session.check(!log_has_line(program, texts::run_done), "the log says the run finished");
   session.screenshot_window("Running", program.window());
@@ -175,6 +177,7 @@ void later_page_fails(Session& session) {
 void whole_group(Session& session) {
   const std::string group = utf8(session.options().argument);
   Program program(session);
+  announce_taskbar_button(session, program);
   run_to_result_ready(session, program, group);
   check_arrangement(session, program, Arrangement::result_ready);
   save_and_check(session, program, session.work_path("whole group.csv"), group);

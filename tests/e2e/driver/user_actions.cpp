@@ -37,6 +37,12 @@ void click_button(const Program& program) {
   last_click = GetTickCount64();
 }
 
+void announce_taskbar_button(Session& session, const Program& program) {
+  const auto owners = top_level_windows(program.process_id(), L"QuorixApplication");
+  if (owners.size() != 1) session.stop("the taskbar button's window was not found");
+  PostMessageW(owners.front(), RegisterWindowMessageW(L"TaskbarButtonCreated"), 0, 0);
+}
+
 void run_to_result_ready(Session& session, const Program& program, std::string_view reference_utf8) {
   type_reference(session, program, reference_utf8);
   click_button(program);

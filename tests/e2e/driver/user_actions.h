@@ -24,6 +24,10 @@ void bring_to_front(const Program& program);
 // Types the reference into the focused input line and checks it arrived.
 void type_reference(Session& session, const Program& program, std::string_view reference_utf8);
 void click_button(const Program& program);
+// Wine's desktop has no taskbar that announces the program's button; the
+// driver does, as Windows' taskbar would, so that the run tells the system's
+// taskbar list (Wine's stubs) its progress.
+void announce_taskbar_button(Session& session, const Program& program);
 // Types, clicks and waits for the end of the run; stops the scenario otherwise.
 void run_to_result_ready(Session& session, const Program& program, std::string_view reference_utf8);
 // Clicks in save mode and waits for the save dialog.
