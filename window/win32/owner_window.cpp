@@ -66,6 +66,7 @@ LRESULT CALLBACK Win32BackEnd::owner_procedure(HWND window, UINT message, WPARAM
   }
   const HWND main = self ? self->main_ : nullptr;
   if (main && message == WM_ACTIVATE && LOWORD(wparam) != WA_INACTIVE) {
+    self->taskbar_button_->brought_forward();
     SetActiveWindow(GetLastActivePopup(main));
     return 0;
   }

@@ -61,6 +61,14 @@ void TaskbarButton::flash() {
   FlashWindowEx(&request);
 }
 
+void TaskbarButton::brought_forward() {
+  FLASHWINFO request{};
+  request.cbSize = sizeof(request);
+  request.hwnd = owner_;
+  request.dwFlags = FLASHW_STOP;
+  FlashWindowEx(&request);
+}
+
 void TaskbarButton::release() {
   if (list_) list_->Release();
   list_ = nullptr;

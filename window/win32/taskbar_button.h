@@ -26,6 +26,10 @@ class TaskbarButton final : public Taskbar {
   void set_progress_state(TaskbarState state) override;
   void set_progress_value(std::uint64_t done, std::uint64_t total) override;
   void flash() override;
+  // The program's windows came forward: the flash ends. It is asked of the
+  // button's own window, which passes activation on and so may never be
+  // the one in the foreground.
+  void brought_forward();
 
  private:
   void release();
