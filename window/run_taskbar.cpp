@@ -7,10 +7,10 @@ namespace quorix {
 // A count of 0 or less gives no scale to show; the lines read may exceed
 // the count the API reported, and the bar ends full.
 void RunTaskbar::page_read(std::int32_t read, std::int32_t count) {
+  if (count <= 0) return;
   set_state(TaskbarState::normal);
-  if (count > 0)
-    taskbar_.set_progress_value(static_cast<std::uint64_t>(std::clamp(read, 0, count)),
-                                static_cast<std::uint64_t>(count));
+  taskbar_.set_progress_value(static_cast<std::uint64_t>(std::clamp(read, 0, count)),
+                              static_cast<std::uint64_t>(count));
 }
 
 void RunTaskbar::waiting(RunWait reason) {

@@ -83,6 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Ended at page 0 with the message: no flash, the user is at the window.
         TaskbarCase{"FirstPageRateLimitedForGood", 2500, {answer(too_many)}, {}, {"state paused", "state none"}},
         TaskbarCase{"FirstPageInvalidGroup", 2500, {answer(invalid_group)}, {}, {}},
+        // No count, no bar; the end is still told.
+        TaskbarCase{"NoMembers", 0, {}, {}, {"flash"}},
         // The lines read may pass the count the API gave; the bar ends full.
         TaskbarCase{"MoreLinesThanTheCount",
                     1500,
