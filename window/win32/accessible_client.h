@@ -2,7 +2,9 @@
 // The main window's client area as assistive technology sees it: the
 // system's own object for the window and its native controls, with the
 // picture button, which the window draws itself, added as its last child: a
-// push button named by the word on its picture, described by its hint.
+// push button named by the word on its picture, described by its hint. The
+// button gets no window of its own, so its mouse handling, its tooltip and
+// the order of the native controls stay as they are.
 #include <windows.h>
 
 #include <oleacc.h>
