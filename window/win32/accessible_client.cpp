@@ -36,13 +36,30 @@ AccessibleClient* AccessibleClient::create(HWND window, const ::TForm1& form, co
 
 AccessibleClient::AccessibleClient(HWND window, const ::TForm1& form, const Scale& scale, UINT press_message,
                                    IAccessible* standard)
-    : window_(window), form_(&form), scale_(scale), press_message_(press_message), standard_(standard) {}
+    : window_(window),
+      form_(&form),
+      scale_(scale),
+      press_message_(press_message),
+      standard_(standard),
+      told_(read_picture_button(form)) {}
 
 AccessibleClient::~AccessibleClient() { standard_->Release(); }
 
 void AccessibleClient::disconnect() {
   form_ = nullptr;
   CoDisconnectObject(static_cast<IAccessible*>(this), 0);
+}
+
+void AccessibleClient::button_changed() {
+  if (!alive()) return;
+  const PictureButtonReading now = read_picture_button(*form_);
+  const LONG id = button_id();
+  const auto tell = [&](DWORD event) { NotifyWinEvent(event, window_, OBJID_CLIENT, id); };
+  if (now.shown != told_.shown) tell(now.shown ? EVENT_OBJECT_SHOW : EVENT_OBJECT_HIDE);
+  if (now.name != told_.name) tell(EVENT_OBJECT_NAMECHANGE);
+  if (now.description != told_.description) tell(EVENT_OBJECT_DESCRIPTIONCHANGE);
+  if (now.pressed != told_.pressed || now.shown != told_.shown) tell(EVENT_OBJECT_STATECHANGE);
+  told_ = now;
 }
 
 bool AccessibleClient::alive() const { return form_ && IsWindow(window_); }

@@ -9,6 +9,7 @@
 
 #include <oleacc.h>
 
+#include "window/picture_button_reading.h"
 #include "window/win32/dpi.h"
 
 class TForm1;
@@ -24,6 +25,9 @@ class AccessibleClient final : public IAccessible {
   // The window is going: every later call fails, and holders in other
   // processes are cut off.
   void disconnect();
+  // Tells listening screen readers what changed on the button since the
+  // last time: shown or hidden, its name, its description, its state.
+  void button_changed();
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID interface_id, void** object) override;
   ULONG STDMETHODCALLTYPE AddRef() override;
@@ -76,6 +80,7 @@ class AccessibleClient final : public IAccessible {
   const Scale& scale_;
   UINT press_message_;
   IAccessible* standard_;
+  PictureButtonReading told_;
 };
 
 }  // namespace quorix

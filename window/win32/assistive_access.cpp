@@ -31,6 +31,11 @@ void Win32BackEnd::pressed_by_assistive_technology() {
   mouse_released(MouseButton::Left, centre);
 }
 
+// Only a screen reader that has asked for the object listens for its news.
+void Win32BackEnd::picture_button_changed() {
+  if (accessible_client_) accessible_client_->button_changed();
+}
+
 void Win32BackEnd::forget_accessible_object() {
   if (!accessible_client_) return;
   accessible_client_->disconnect();

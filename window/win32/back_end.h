@@ -82,6 +82,7 @@ class Win32BackEnd final : public BackEnd {
   static constexpr UINT assistive_press_message = WM_APP + 1;
   LRESULT accessible_object(WPARAM wparam, LPARAM lparam);
   void pressed_by_assistive_technology();
+  void picture_button_changed();
   void forget_accessible_object();
 
   static constexpr COLORREF log_panel_colour = RGB(128, 128, 128);

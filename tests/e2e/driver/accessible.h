@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 // COM on the driver's thread, as a screen reader has it.
 class ComApartment {
@@ -39,6 +40,24 @@ class HeldAccessible {
   IAccessible* object_;
   VARIANT child_;
 };
+
+// The WinEvents a screen reader hears from one window's client object, from
+// another process; one listener at a time.
+class EventListener {
+ public:
+  EventListener(DWORD process_id, HWND window);
+  ~EventListener();
+  EventListener(const EventListener&) = delete;
+  EventListener& operator=(const EventListener&) = delete;
+
+  // Lets the queued events arrive for a moment, then gives those about that
+  // child, in order.
+  std::vector<DWORD> events_of(long child);
+
+ private:
+  HWINEVENTHOOK hook_;
+};
+std::string event_names(const std::vector<DWORD>& events);
 
 // AccessibleObjectFromPoint, as a screen reader follows the pointer.
 std::optional<HeldAccessible> accessible_at(POINT screen_point, HRESULT& result);

@@ -11,6 +11,8 @@
 #include "wait.h"
 #include "windows_probe.h"
 
+#include <vector>
+
 namespace {
 
 constexpr std::string_view press_action = "Нажать";
@@ -72,6 +74,7 @@ void accessible_button(Session& session) {
   HeldAccessible button = button_at(session, centre, "at start");
   check_button(session, button, "at start", start);
   type_reference(session, program, group);
+  EventListener listener(program.process_id(), program.window());
 
   mouse_move(centre);
   mouse_down(MouseButton::left);
@@ -93,6 +96,13 @@ void accessible_button(Session& session) {
   const HeldAccessible found_again = button_at(session, centre, "in save mode");
   session.check_number(found_again.child_id(), button.child_id(), "the button's child id in save mode");
   check_button(session, found_again, "in save mode", save);
+  // Held and let go outside, then pressed through the object: the run hides
+  // the button and shows it again with the save mode's word and hint.
+  const std::vector<DWORD> told = {EVENT_OBJECT_STATECHANGE, EVENT_OBJECT_STATECHANGE, EVENT_OBJECT_STATECHANGE,
+                                   EVENT_OBJECT_HIDE,        EVENT_OBJECT_STATECHANGE, EVENT_OBJECT_DESCRIPTIONCHANGE,
+                                   EVENT_OBJECT_NAMECHANGE,  EVENT_OBJECT_SHOW,        EVENT_OBJECT_STATECHANGE};
+  const std::vector<DWORD> heard = listener.events_of(button.child_id());
+  session.check(heard == told, "events about the button:" + event_names(heard) + "; expected" + event_names(told));
 
   session.check(button.do_default_action() == S_OK, "the press in save mode failed");
   const auto dialog = wait_save_dialog(program.process_id());
