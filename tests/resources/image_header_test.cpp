@@ -94,7 +94,8 @@ TEST_F(ImageHeader, AsksForAslrAndDepAndCanBeRelocated) {
 
 // Only DLLs every Windows has: a toolchain change that brought in its own
 // runtime DLL (libstdc++, libgcc, libssp, winpthread) shows here. ole32 is
-// the taskbar list's, advapi32 the stack protection's random guard.
+// COM's (the taskbar list, the accessible object), oleaut32 and oleacc the
+// screen readers', advapi32 the stack protection's random guard.
 TEST_F(ImageHeader, ImportsOnlyTheseSystemDlls) {
   const IMAGE_DATA_DIRECTORY& imports = directory(IMAGE_DIRECTORY_ENTRY_IMPORT);
   ASSERT_GT(imports.Size, 0u);
@@ -105,7 +106,8 @@ TEST_F(ImageHeader, ImportsOnlyTheseSystemDlls) {
     names.insert(name_at(entry.Name));
   }
   EXPECT_EQ(names, (std::set<std::string>{"advapi32.dll", "comctl32.dll", "comdlg32.dll", "gdi32.dll", "kernel32.dll",
-                                          "msvcrt.dll", "ole32.dll", "user32.dll", "ws2_32.dll"}));
+                                          "msvcrt.dll", "ole32.dll", "oleacc.dll", "oleaut32.dll", "user32.dll",
+                                          "ws2_32.dll"}));
 }
 
 }  // namespace

@@ -19,13 +19,9 @@ TBPFLAG flag_of(TaskbarState state) {
 
 }  // namespace
 
-TaskbarButton::TaskbarButton(HWND owner)
-    : owner_(owner), com_ready_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+TaskbarButton::TaskbarButton(HWND owner) : owner_(owner) {}
 
-TaskbarButton::~TaskbarButton() {
-  release();
-  if (com_ready_) CoUninitialize();
-}
+TaskbarButton::~TaskbarButton() { release(); }
 
 UINT TaskbarButton::created_message() {
   static const UINT message = RegisterWindowMessageW(L"TaskbarButtonCreated");
@@ -34,7 +30,6 @@ UINT TaskbarButton::created_message() {
 
 void TaskbarButton::created() {
   release();
-  if (!com_ready_) return;
   void* list = nullptr;
   if (FAILED(CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskbarList3, &list))) return;
   list_ = static_cast<ITaskbarList3*>(list);

@@ -2,7 +2,8 @@
 // The taskbar button of the application's owner window, through the shell's
 // taskbar list (Windows 7 and later). It is told nothing until the taskbar
 // has announced the button, and nothing at all where the system has no such
-// list (older systems, stubs): the run goes on as if it had been shown.
+// list (older systems, stubs): the run goes on as if it had been shown. The
+// back end's thread has COM started for as long as the button lives.
 #include <windows.h>
 
 #include <shobjidl.h>
@@ -35,7 +36,6 @@ class TaskbarButton final : public Taskbar {
   void release();
 
   HWND owner_;
-  bool com_ready_;
   ITaskbarList3* list_ = nullptr;
 };
 
