@@ -232,7 +232,7 @@ void later_page_cut(Session& session) {
   Program program(session);
   type_reference(session, program, utf8(session.options().argument));
   click_button(program);
-  check_error_report(session, program, L"Connection Closed Gracefully.");
+  check_error_report(session, program, L"Connection Closed Gracefully.", later_page_tries_ms);
   check_arrangement(session, program, Arrangement::running);
   const auto lines = log_lines(program);
   session.check(!lines.empty() && lines.back() == wide("Извлечено 1000 ID из 2500"),
