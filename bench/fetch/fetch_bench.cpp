@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "extraction/http_client.h"
+#include "http/http_client.h"
 #include "tools/stand_in_api/stand_in_process.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <regex>
 #include <string>
 
-#include "extraction/page_text.h"
+#include "page_text/page_text.h"
 
 namespace {
 

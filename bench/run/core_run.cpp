@@ -10,10 +10,10 @@
 #include <memory>
 #include <string>
 
-#include "extraction/http_client.h"
-#include "window/form1.h"
-#include "window/headless_back_end.h"
-#include "window/utf16.h"
+#include "http/http_client.h"
+#include "text/utf16.h"
+#include "window/form/form1.h"
+#include "window/headless/headless_back_end.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "extraction/page_text.h"
-#include "extraction/utf8_decoder.h"
+#include "page_text/page_text.h"
 #include "platform/ansi_code_page.h"
+#include "text/utf8_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view answer(reinterpret_cast<const char*>(data), size);

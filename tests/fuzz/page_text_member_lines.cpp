@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "extraction/page_text.h"
+#include "page_text/page_text.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "window/back_end.h"
-#include "window/click_tracker.h"
-#include "window/throttle.h"
+#include "window/form/back_end.h"
+#include "window/form/click_tracker.h"
+#include "window/form/throttle.h"
 #include "window/win32/dpi.h"
 
 namespace quorix {

@@ -4,7 +4,7 @@
 // MulDiv rounds, so at 96 dpi every number stays exactly as defined.
 #include <windows.h>
 
-#include "window/controls.h"
+#include "window/form/controls.h"
 
 namespace quorix {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "window/controls.h"
+#include "window/form/controls.h"
 #include "window/win32/dpi.h"
 
 namespace quorix {

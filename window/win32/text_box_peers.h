@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "window/controls.h"
-#include "window/throttle.h"
+#include "window/form/controls.h"
+#include "window/form/throttle.h"
 #include "window/win32/dpi.h"
 
 namespace quorix {

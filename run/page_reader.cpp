@@ -1,0 +1,80 @@
+#include "run/page_reader.h"
+
+#include <exception>
+
+#include "page_text/page_text.h"
+#include "text/ascii_text.h"
+
+namespace quorix {
+namespace {
+
+using std::chrono::milliseconds;
+
+// "Too many requests per second": the same page again after a second, at
+// most six answers of it in a row.
+constexpr std::string_view kRateLimited = "6";
+constexpr int kRateLimitedAnswers = 6;
+constexpr milliseconds kRateLimitedWait{1000};
+// A passing fault of a later page: four tries, 1 s, 2 s and 4 s apart.
+constexpr int kPassingFaultTries = 4;
+constexpr milliseconds kFirstPassingFaultWait{1000};
+
+using ascii::trimmed;
+
+// "Unknown error occurred" and "Internal server error": the API's own hiccups.
+bool is_passing_api_error(std::string_view code) {
+  code = trimmed(code);
+  return code == "1" || code == "10";
+}
+
+}  // namespace
+
+PageOutcome PageReader::read(int page) {
+  int rate_limited_answers = 0;
+  int passing_faults = 0;
+  for (;;) {
+    const Try attempt = try_once(page);
+    if (attempt.outcome.kind != PageOutcome::Kind::failed) return attempt.outcome;
+    if (attempt.rate_limited) {
+      pace_.slow_down();
+      if (++rate_limited_answers == kRateLimitedAnswers) return attempt.outcome;
+      wait(kRateLimitedWait, page);
+      continue;
+    }
+    rate_limited_answers = 0;
+    if (!attempt.passing || ++passing_faults == kPassingFaultTries) return attempt.outcome;
+    wait(kFirstPassingFaultWait * (1 << (passing_faults - 1)), page);
+  }
+}
+
+PageReader::Try PageReader::try_once(int page) {
+  wait(pace_.wait_before_request(window_.now()), page);
+  pace_.request_started(window_.now());
+  try {
+    spare_page_text_ =
+        window_.set_response_text(convert_answer(fetcher_.fetch_page(group_id_, page), std::move(spare_page_text_)));
+  } catch (const FetchError& failure) {
+    // Page 0 is tried once: most likely the reference is wrong.
+    if (page == 0) return {{PageOutcome::Kind::fetch_failed, failure.what()}};
+    return {{PageOutcome::Kind::failed, failure.what()}, failure.passing()};
+  } catch (const std::exception& failure) {
+    if (page == 0) return {{PageOutcome::Kind::fetch_failed, failure.what()}};
+    throw;
+  }
+  const std::string& text = window_.response_text();
+  // Only the first page is tested for an invalid group, on purpose.
+  if (page == 0 && has_invalid_group_marker(text)) return {{PageOutcome::Kind::invalid_group, {}}};
+  const auto error = api_error(text);
+  if (!error) return {{PageOutcome::Kind::members, {}}};
+  return {{PageOutcome::Kind::failed, error->message},
+          page > 0 && is_passing_api_error(error->code),
+          trimmed(error->code) == kRateLimited};
+}
+
+// Until page 0 is in, the input line and the button are still there, so
+// no event may be handled.
+void PageReader::wait(milliseconds duration, int page) {
+  if (duration > milliseconds::zero()) window_.wait(duration, page > 0);
+}
+
+}  // namespace quorix

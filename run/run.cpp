@@ -1,0 +1,102 @@
+#include "run/run.h"
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+#include "page_text/group_reference.h"
+#include "page_text/page_text.h"
+#include "run/page_reader.h"
+
+namespace quorix {
+namespace {
+
+constexpr const char* kWrongReference = "Введена неправильная ссылка или ID группы";
+
+// A page's lines go to the result list as one block, never longer than the
+// page text: each member's delimiters there take more room than its line's.
+void append_page_members(RunWindow& window) {
+  MemberScanner scanner(window.response_text());
+  MemberFields fields;
+  std::string lines;
+  lines.reserve(window.response_text().size());
+  while (scanner.next(fields)) {
+    append_member_line(lines, fields);
+    lines.append("\r\n");
+  }
+  window.append_result_lines(lines);
+}
+
+void log_progress(RunWindow& window, std::int32_t count) {
+  window.append_log_line("Извлечено " + std::to_string(window.result_line_count()) + " ID из " + std::to_string(count));
+}
+
+}  // namespace
+
+void extraction_run(RunWindow& window, PageFetcher& fetcher, RequestPace& pace) {
+  const std::string reference = window.read_input();
+  if (is_blank_reference(reference)) return;
+  PageReader pages(window, fetcher, pace, group_identifier(reference));
+  std::int32_t count = 0;
+
+  window.set_log_height(LogPanelHeight::full);
+  window.set_visible(RunControl::LogPanel, true);
+  window.append_log_line("Начинается процесс извлечения ID");
+
+  const PageOutcome first = pages.read(0);
+  switch (first.kind) {
+    case PageOutcome::Kind::members:
+      break;
+    case PageOutcome::Kind::invalid_group:
+      window.show_message(kWrongReference);
+      window.set_visible(RunControl::LogPanel, false);
+      window.clear_log();
+      return;
+    case PageOutcome::Kind::fetch_failed:
+      // Whatever went wrong, the user is most likely to have pasted a wrong
+      // reference. The log keeps its lines on purpose: a new run appends.
+      window.show_message(kWrongReference);
+      window.set_visible(RunControl::LogPanel, false);
+      return;
+    case PageOutcome::Kind::failed:
+      // The API answered but gave no members: say why, as it said it.
+      window.show_message(std::string(kWrongReference) + "\r\n\r\n" + first.failure);
+      window.set_visible(RunControl::LogPanel, false);
+      return;
+  }
+
+  window.set_visible(RunControl::LogPanel, true);
+  window.set_visible(RunControl::InputLine, false);
+  window.set_visible(RunControl::Prompt, false);
+  window.set_visible(RunControl::PictureButton, false);
+  window.process_pending_events();
+
+  if (const auto reported = member_count(window.response_text())) count = *reported;
+  window.append_log_line("Количество пользователей группы: " + std::to_string(count));
+
+  window.clear_result_list();
+  append_page_members(window);
+  window.expect_result_lines(count);
+  log_progress(window, count);
+
+  // On purpose: a count that is a multiple of 1000 asks for one more, empty
+  // page; the pages follow from the count alone.
+  if (count > page_size) {
+    const int extra_pages = count / page_size;
+    for (int page = 1; page <= extra_pages; ++page) {
+      window.process_pending_events();
+      const PageOutcome outcome = pages.read(page);
+      if (outcome.kind != PageOutcome::Kind::members) throw std::runtime_error(outcome.failure);
+      append_page_members(window);
+      log_progress(window, count);
+      window.scroll_log_one_line();
+    }
+  }
+
+  window.set_log_height(LogPanelHeight::above_button);
+  window.append_log_line("Извлечение завершено, можно сохранить результат");
+  window.scroll_log_one_line();
+  window.switch_to_save_mode();
+}
+
+}  // namespace quorix
