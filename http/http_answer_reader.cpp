@@ -12,7 +12,6 @@ namespace {
 constexpr std::uint64_t max_chunk_size = 0x7fffffff;
 constexpr std::size_t reserve_limit = 1024 * 1024;  // an announced length is only a claim
 
-using ascii::lower;
 using ascii::same_letters;
 using ascii::trimmed;
 
@@ -35,22 +34,15 @@ int status_code(std::string_view status_line) {
   return code ? static_cast<int>(*code) : -1;
 }
 
-int hex_digit(char c) {
-  if (ascii::is_digit(c)) return c - '0';
-  c = lower(c);
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 // "1a;name=value" -> 26; extensions are ignored, anything else is refused.
 std::optional<std::uint64_t> chunk_size(std::string_view line) {
   const std::string_view digits = trimmed(line.substr(0, line.find(';')));
   if (digits.empty()) return std::nullopt;
   std::uint64_t value = 0;
   for (char c : digits) {
-    const int digit = hex_digit(c);
-    if (digit < 0) return std::nullopt;
-    value = value * 16 + static_cast<std::uint64_t>(digit);
+    const auto digit = ascii::hex_digit(c);
+    if (!digit) return std::nullopt;
+    value = value * 16 + *digit;
     if (value > max_chunk_size) return std::nullopt;
   }
   return value;

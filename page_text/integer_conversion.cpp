@@ -5,21 +5,14 @@
 #include <stdexcept>
 #include <string>
 
+#include "text/ascii_text.h"
+
 namespace quorix {
 namespace {
 
 std::optional<unsigned> digit_value(char c, unsigned base) {
-  unsigned value = 0;
-  if (c >= '0' && c <= '9') {
-    value = static_cast<unsigned>(c - '0');
-  } else if (c >= 'a' && c <= 'f') {
-    value = static_cast<unsigned>(c - 'a') + 10;
-  } else if (c >= 'A' && c <= 'F') {
-    value = static_cast<unsigned>(c - 'A') + 10;
-  } else {
-    return std::nullopt;
-  }
-  if (value >= base) return std::nullopt;
+  const auto value = ascii::hex_digit(c);
+  if (!value || *value >= base) return std::nullopt;
   return value;
 }
 

@@ -46,4 +46,12 @@ inline std::optional<std::uint64_t> decimal(std::string_view token, std::size_t 
   return value;
 }
 
+// 0 to 15 for "0" to "9", "a" to "f" and "A" to "F"; nothing for any other byte.
+inline std::optional<unsigned> hex_digit(char c) {
+  if (is_digit(c)) return static_cast<unsigned>(c - '0');
+  c = lower(c);
+  if (c >= 'a' && c <= 'f') return static_cast<unsigned>(c - 'a') + 10;
+  return std::nullopt;
+}
+
 }  // namespace quorix::ascii
