@@ -12,12 +12,12 @@ using std::chrono::milliseconds;
 
 // "Too many requests per second": the same page again after a second, at
 // most six answers of it in a row.
-constexpr std::string_view kRateLimited = "6";
-constexpr int kRateLimitedAnswers = 6;
-constexpr milliseconds kRateLimitedWait{1000};
+constexpr std::string_view rate_limited_code = "6";
+constexpr int rate_limited_answers_in_a_row = 6;
+constexpr milliseconds rate_limited_wait{1000};
 // A passing fault of a later page: four tries, 1 s, 2 s and 4 s apart.
-constexpr int kPassingFaultTries = 4;
-constexpr milliseconds kFirstPassingFaultWait{1000};
+constexpr int passing_fault_tries = 4;
+constexpr milliseconds first_passing_fault_wait{1000};
 
 using ascii::trimmed;
 
@@ -34,16 +34,16 @@ PageOutcome PageReader::read(int page) {
   int passing_faults = 0;
   for (;;) {
     const Try attempt = try_once(page);
-    if (attempt.outcome.kind != PageOutcome::Kind::failed) return attempt.outcome;
+    if (attempt.outcome.kind != PageOutcome::Kind::failed_with_reason) return attempt.outcome;
     if (attempt.rate_limited) {
       pace_.slow_down();
-      if (++rate_limited_answers == kRateLimitedAnswers) return attempt.outcome;
-      wait(kRateLimitedWait, page);
+      if (++rate_limited_answers == rate_limited_answers_in_a_row) return attempt.outcome;
+      wait(rate_limited_wait, page);
       continue;
     }
     rate_limited_answers = 0;
-    if (!attempt.passing || ++passing_faults == kPassingFaultTries) return attempt.outcome;
-    wait(kFirstPassingFaultWait * (1 << (passing_faults - 1)), page);
+    if (!attempt.passing || ++passing_faults == passing_fault_tries) return attempt.outcome;
+    wait(first_passing_fault_wait * (1 << (passing_faults - 1)), page);
   }
 }
 
@@ -55,10 +55,10 @@ PageReader::Try PageReader::try_once(int page) {
         window_.set_response_text(convert_answer(fetcher_.fetch_page(group_id_, page), std::move(spare_page_text_)));
   } catch (const FetchError& failure) {
     // Page 0 is tried once: most likely the reference is wrong.
-    if (page == 0) return {{PageOutcome::Kind::fetch_failed, failure.what()}};
-    return {{PageOutcome::Kind::failed, failure.what()}, failure.passing()};
+    if (page == 0) return {{PageOutcome::Kind::failed_without_reason, failure.what()}};
+    return {{PageOutcome::Kind::failed_with_reason, failure.what()}, failure.passing()};
   } catch (const std::exception& failure) {
-    if (page == 0) return {{PageOutcome::Kind::fetch_failed, failure.what()}};
+    if (page == 0) return {{PageOutcome::Kind::failed_without_reason, failure.what()}};
     throw;
   }
   const std::string& text = window_.response_text();
@@ -66,9 +66,9 @@ PageReader::Try PageReader::try_once(int page) {
   if (page == 0 && has_invalid_group_marker(text)) return {{PageOutcome::Kind::invalid_group, {}}};
   const auto error = api_error(text);
   if (!error) return {{PageOutcome::Kind::members, {}}};
-  return {{PageOutcome::Kind::failed, error->message},
+  return {{PageOutcome::Kind::failed_with_reason, error->message},
           page > 0 && is_passing_api_error(error->code),
-          trimmed(error->code) == kRateLimited};
+          trimmed(error->code) == rate_limited_code};
 }
 
 // Until page 0 is in, the input line and the button are still there, so

@@ -16,12 +16,14 @@
 namespace quorix {
 
 struct PageOutcome {
-  // A members page is in the response buffer; page 0 named an invalid group;
-  // page 0's fetch failed (network, status); the page failed for good, the
+  // By what the run does next: reads the members page now in the response
+  // buffer; says the reference is wrong and clears the log (page 0 named an
+  // invalid group); says only that the reference is wrong (page 0 brought no
+  // answer: the network, the status); says why the page failed for good, the
   // API's own answer included.
-  enum class Kind { members, invalid_group, fetch_failed, failed };
+  enum class Kind { members, invalid_group, failed_without_reason, failed_with_reason };
   Kind kind;
-  std::string failure;  // the message, for fetch_failed and failed
+  std::string failure;  // the message, for both failures
 };
 
 class PageReader {

@@ -11,7 +11,7 @@
 namespace quorix {
 namespace {
 
-constexpr const char* kWrongReference = "Введена неправильная ссылка или ID группы";
+constexpr const char* wrong_reference = "Введена неправильная ссылка или ID группы";
 
 // A page's lines go to the result list as one block, never longer than the
 // page text: each member's delimiters there take more room than its line's.
@@ -31,6 +31,33 @@ void log_progress(RunWindow& window, std::int32_t count) {
   window.append_log_line("Извлечено " + std::to_string(window.result_line_count()) + " ID из " + std::to_string(count));
 }
 
+// Page 0 decides whether there is a run at all: false when it ended with a
+// message and the window back as it was before the click.
+bool read_first_page(RunWindow& window, PageReader& pages) {
+  const PageOutcome first = pages.read(0);
+  switch (first.kind) {
+    case PageOutcome::Kind::members:
+      return true;
+    case PageOutcome::Kind::invalid_group:
+      window.show_message(wrong_reference);
+      window.set_visible(RunControl::log_panel, false);
+      window.clear_log();
+      return false;
+    case PageOutcome::Kind::failed_without_reason:
+      // Whatever went wrong, the user is most likely to have pasted a wrong
+      // reference. The log keeps its lines on purpose: a new run appends.
+      window.show_message(wrong_reference);
+      window.set_visible(RunControl::log_panel, false);
+      return false;
+    case PageOutcome::Kind::failed_with_reason:
+      // The API answered but gave no members: say why, as it said it.
+      window.show_message(std::string(wrong_reference) + "\r\n\r\n" + first.failure);
+      window.set_visible(RunControl::log_panel, false);
+      return false;
+  }
+  return false;
+}
+
 }  // namespace
 
 void extraction_run(RunWindow& window, PageFetcher& fetcher, RequestPace& pace) {
@@ -40,35 +67,15 @@ void extraction_run(RunWindow& window, PageFetcher& fetcher, RequestPace& pace) 
   std::int32_t count = 0;
 
   window.set_log_height(LogPanelHeight::full);
-  window.set_visible(RunControl::LogPanel, true);
+  window.set_visible(RunControl::log_panel, true);
   window.append_log_line("Начинается процесс извлечения ID");
 
-  const PageOutcome first = pages.read(0);
-  switch (first.kind) {
-    case PageOutcome::Kind::members:
-      break;
-    case PageOutcome::Kind::invalid_group:
-      window.show_message(kWrongReference);
-      window.set_visible(RunControl::LogPanel, false);
-      window.clear_log();
-      return;
-    case PageOutcome::Kind::fetch_failed:
-      // Whatever went wrong, the user is most likely to have pasted a wrong
-      // reference. The log keeps its lines on purpose: a new run appends.
-      window.show_message(kWrongReference);
-      window.set_visible(RunControl::LogPanel, false);
-      return;
-    case PageOutcome::Kind::failed:
-      // The API answered but gave no members: say why, as it said it.
-      window.show_message(std::string(kWrongReference) + "\r\n\r\n" + first.failure);
-      window.set_visible(RunControl::LogPanel, false);
-      return;
-  }
+  if (!read_first_page(window, pages)) return;
 
-  window.set_visible(RunControl::LogPanel, true);
-  window.set_visible(RunControl::InputLine, false);
-  window.set_visible(RunControl::Prompt, false);
-  window.set_visible(RunControl::PictureButton, false);
+  window.set_visible(RunControl::log_panel, true);
+  window.set_visible(RunControl::input_line, false);
+  window.set_visible(RunControl::prompt, false);
+  window.set_visible(RunControl::picture_button, false);
   window.process_pending_events();
 
   if (const auto reported = member_count(window.response_text())) count = *reported;
@@ -86,6 +93,8 @@ void extraction_run(RunWindow& window, PageFetcher& fetcher, RequestPace& pace) 
     for (int page = 1; page <= extra_pages; ++page) {
       window.process_pending_events();
       const PageOutcome outcome = pages.read(page);
+      // Unlike page 0's, a later page's failure is not the user's doing: it
+      // leaves the run for the error report, the window as it stands.
       if (outcome.kind != PageOutcome::Kind::members) throw std::runtime_error(outcome.failure);
       append_page_members(window);
       log_progress(window, count);

@@ -11,7 +11,7 @@
 
 namespace quorix {
 
-enum class RunControl { LogPanel, InputLine, Prompt, PictureButton };
+enum class RunControl { log_panel, input_line, prompt, picture_button };
 
 class RunWindow {
  public:

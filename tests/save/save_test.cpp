@@ -99,7 +99,7 @@ struct Place {
   std::unique_ptr<HeldFile> held;  // another program's handle, when the case makes one
 };
 
-enum class Ending { Cancelled, Written, CreateError, WriteError };
+enum class Ending { cancelled, written, create_error, write_error };
 
 struct SaveCase {
   const char* name;
@@ -128,20 +128,20 @@ TEST_P(SaveOutcome, LeavesTheWindowAndTheFileAsItsEndingSays) {
   place.held.reset();
 
   switch (c.ending) {
-    case Ending::Written:
+    case Ending::written:
       EXPECT_TRUE(window.screen.error_reports.empty());
       expect_finished(window);
       break;
-    case Ending::Cancelled:
+    case Ending::cancelled:
       EXPECT_TRUE(window.screen.error_reports.empty());
       expect_save_mode_kept(window, log_before);
       break;
-    case Ending::CreateError:
+    case Ending::create_error:
       ASSERT_EQ(window.screen.error_reports.size(), 1u);
       expect_create_error(window.screen.error_reports[0], *path);
       expect_save_mode_kept(window, log_before);
       break;
-    case Ending::WriteError:
+    case Ending::write_error:
       EXPECT_EQ(window.screen.error_reports, std::vector<std::string>{"Stream write error."});
       expect_save_mode_kept(window, log_before);
       break;
@@ -151,7 +151,7 @@ TEST_P(SaveOutcome, LeavesTheWindowAndTheFileAsItsEndingSays) {
   }
   EXPECT_EQ(window.form->SaveDialog1.file_name, path.value_or(u""));
 
-  if (c.ending == Ending::Written) return;
+  if (c.ending == Ending::written) return;
   // The save is still on offer however often it is cancelled, and the dialog
   // proposes the path picked last.
   const fs::path later = place.dir / "later.csv";
@@ -160,7 +160,7 @@ TEST_P(SaveOutcome, LeavesTheWindowAndTheFileAsItsEndingSays) {
   EXPECT_EQ(window.screen.proposed_file_names,
             (std::vector<std::u16string>{u"", path.value_or(u""), path.value_or(u""), path.value_or(u"")}));
   EXPECT_EQ(read(later), result_list);
-  EXPECT_EQ(window.screen.error_reports.size(), c.ending == Ending::Cancelled ? 0u : 1u);
+  EXPECT_EQ(window.screen.error_reports.size(), c.ending == Ending::cancelled ? 0u : 1u);
   expect_finished(window);
   fs::remove_all(place.dir);
 }
@@ -168,11 +168,11 @@ TEST_P(SaveOutcome, LeavesTheWindowAndTheFileAsItsEndingSays) {
 INSTANTIATE_TEST_SUITE_P(
     Endings, SaveOutcome,
     ::testing::Values(
-        SaveCase{"Cancelled", [](Place&) -> std::optional<std::u16string> { return std::nullopt; }, Ending::Cancelled,
+        SaveCase{"Cancelled", [](Place&) -> std::optional<std::u16string> { return std::nullopt; }, Ending::cancelled,
                  std::nullopt},
         SaveCase{"NewFile",
                  [](Place& p) -> std::optional<std::u16string> { return (p.dir / "members.csv").u16string(); },
-                 Ending::Written, result_list},
+                 Ending::written, result_list},
         // Names the ANSI code page cannot spell: the file lands exactly there.
         SaveCase{"FolderTheCodePageLacks",
                  [](Place& p) -> std::optional<std::u16string> {
@@ -180,18 +180,18 @@ INSTANTIATE_TEST_SUITE_P(
                    fs::create_directories(folder);
                    return (folder / u"участники.csv").u16string();
                  },
-                 Ending::Written, result_list},
+                 Ending::written, result_list},
         SaveCase{"LongerFileReplacedWithoutItsTail",
                  [](Place& p) -> std::optional<std::u16string> {
                    const fs::path file = p.dir / "old.csv";
                    std::ofstream(file, std::ios::binary) << std::string(5000, 'x');
                    return file.u16string();
                  },
-                 Ending::Written, result_list},
+                 Ending::written, result_list},
         // A relative path: the message names the file by its full path.
         SaveCase{"MissingFolder",
                  [](Place&) -> std::optional<std::u16string> { return u"quorix-no-such-folder/members.csv"; },
-                 Ending::CreateError, std::nullopt},
+                 Ending::create_error, std::nullopt},
         SaveCase{"FileHeldByAnotherProgram",
                  [](Place& p) -> std::optional<std::u16string> {
                    const fs::path file = p.dir / "held.csv";
@@ -199,9 +199,9 @@ INSTANTIATE_TEST_SUITE_P(
                    p.held = std::make_unique<HeldFile>(file.string());
                    return file.u16string();
                  },
-                 Ending::CreateError, "keep"},
+                 Ending::create_error, "keep"},
         SaveCase{"DiskFull", [](Place&) -> std::optional<std::u16string> { return disk_full_path(); },
-                 Ending::WriteError, std::nullopt}),
+                 Ending::write_error, std::nullopt}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(SavedFile, HoldsTheResultListByteForByte) {

@@ -5,7 +5,7 @@
 // of a double click does not arm.
 namespace quorix {
 
-enum class MouseButton { Left, Right, Middle };
+enum class MouseButton { left, right, middle };
 
 class ClickTracker {
  public:

@@ -125,16 +125,16 @@ void TForm1::scroll_log_one_line() { Memo3.scroll_one_line(); }
 
 void TForm1::set_visible(quorix::RunControl control, bool visible) {
   switch (control) {
-    case quorix::RunControl::LogPanel:
+    case quorix::RunControl::log_panel:
       Memo3.set_visible(visible);
       break;
-    case quorix::RunControl::InputLine:
+    case quorix::RunControl::input_line:
       Edit1.set_visible(visible);
       break;
-    case quorix::RunControl::Prompt:
+    case quorix::RunControl::prompt:
       Label1.set_visible(visible);
       break;
-    case quorix::RunControl::PictureButton:
+    case quorix::RunControl::picture_button:
       Image1.set_visible(visible);
       break;
   }

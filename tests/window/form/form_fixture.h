@@ -71,8 +71,8 @@ class FormFixture {
 
   void type_input(std::u16string_view text) { form->Edit1.take_user_text(std::u16string(text)); }
   void left_click() {
-    form->picture_button_pressed(MouseButton::Left, false);
-    form->picture_button_released(MouseButton::Left, true);
+    form->picture_button_pressed(MouseButton::left, false);
+    form->picture_button_released(MouseButton::left, true);
   }
   // A run over a one-page group that leaves the button in save mode.
   void complete_run() {

@@ -172,7 +172,7 @@ TEST(LeftClick, WrittenFileHoldsTheResultListAndTheDialogProposesItNextTime) {
 
 // One mouse event on the button and what it shows afterwards.
 struct MouseStep {
-  enum Kind { Press, DoublePress, Release, ReleaseOutside } kind;
+  enum Kind { press, double_press, release, release_outside } kind;
   MouseButton button;
   Holder shown_after;
 };
@@ -196,15 +196,15 @@ TEST_P(MouseSequence, ShowsThePicturesAndClicksOnlyOnALeftPressAndRelease) {
   for (const auto& step : GetParam().steps) {
     ++step_number;
     switch (step.kind) {
-      case MouseStep::Press:
-      case MouseStep::DoublePress:
-        EXPECT_EQ(window.form->picture_button_pressed(step.button, step.kind == MouseStep::DoublePress),
-                  step.button == MouseButton::Left)
+      case MouseStep::press:
+      case MouseStep::double_press:
+        EXPECT_EQ(window.form->picture_button_pressed(step.button, step.kind == MouseStep::double_press),
+                  step.button == MouseButton::left)
             << "capture at step " << step_number;
         break;
-      case MouseStep::Release:
-      case MouseStep::ReleaseOutside:
-        window.form->picture_button_released(step.button, step.kind == MouseStep::Release);
+      case MouseStep::release:
+      case MouseStep::release_outside:
+        window.form->picture_button_released(step.button, step.kind == MouseStep::release);
         break;
     }
     EXPECT_EQ(f.Image1.picture(), step.shown_after(f).picture()) << "step " << step_number;
@@ -214,40 +214,44 @@ TEST_P(MouseSequence, ShowsThePicturesAndClicksOnlyOnALeftPressAndRelease) {
   EXPECT_TRUE(window.screen.proposed_file_names.empty()) << "no save dialog";
 }
 
-constexpr auto L = MouseButton::Left;
-constexpr auto R = MouseButton::Right;
-constexpr auto M = MouseButton::Middle;
+constexpr auto left = MouseButton::left;
+constexpr auto right = MouseButton::right;
+constexpr auto middle = MouseButton::middle;
 
 INSTANTIATE_TEST_SUITE_P(
     Sequences, MouseSequence,
     ::testing::Values(
-        MouseCase{"LeftClick", {{MouseStep::Press, L, start_pressed}, {MouseStep::Release, L, save_released}}, {0}},
+        MouseCase{
+            "LeftClick", {{MouseStep::press, left, start_pressed}, {MouseStep::release, left, save_released}}, {0}},
         MouseCase{"DoubleClickIsOneClick",
-                  {{MouseStep::Press, L, start_pressed},
-                   {MouseStep::Release, L, save_released},
-                   {MouseStep::DoublePress, L, save_pressed},
-                   {MouseStep::Release, L, save_released}},
+                  {{MouseStep::press, left, start_pressed},
+                   {MouseStep::release, left, save_released},
+                   {MouseStep::double_press, left, save_pressed},
+                   {MouseStep::release, left, save_released}},
                   {0}},
         MouseCase{"ReleaseOutsideStartsNothing",
-                  {{MouseStep::Press, L, start_pressed}, {MouseStep::ReleaseOutside, L, start_released}},
+                  {{MouseStep::press, left, start_pressed}, {MouseStep::release_outside, left, start_released}},
                   {}},
-        MouseCase{"RightButton", {{MouseStep::Press, R, start_pressed}, {MouseStep::Release, R, start_released}}, {}},
-        MouseCase{"MiddleButton", {{MouseStep::Press, M, start_pressed}, {MouseStep::Release, M, start_released}}, {}},
+        MouseCase{
+            "RightButton", {{MouseStep::press, right, start_pressed}, {MouseStep::release, right, start_released}}, {}},
+        MouseCase{"MiddleButton",
+                  {{MouseStep::press, middle, start_pressed}, {MouseStep::release, middle, start_released}},
+                  {}},
         MouseCase{"RightDoubleClick",
-                  {{MouseStep::Press, R, start_pressed},
-                   {MouseStep::Release, R, start_released},
-                   {MouseStep::DoublePress, R, start_pressed},
-                   {MouseStep::Release, R, start_released}},
+                  {{MouseStep::press, right, start_pressed},
+                   {MouseStep::release, right, start_released},
+                   {MouseStep::double_press, right, start_pressed},
+                   {MouseStep::release, right, start_released}},
                   {}},
         MouseCase{"RightReleaseOutsideLeavesThePressedPicture",
-                  {{MouseStep::Press, R, start_pressed}, {MouseStep::ReleaseOutside, R, start_pressed}},
+                  {{MouseStep::press, right, start_pressed}, {MouseStep::release_outside, right, start_pressed}},
                   {}},
-        MouseCase{"LeftReleaseWithoutAPressOnTheButton", {{MouseStep::Release, L, start_released}}, {}},
+        MouseCase{"LeftReleaseWithoutAPressOnTheButton", {{MouseStep::release, left, start_released}}, {}},
         MouseCase{"RightPressWhileTheLeftIsHeld",
-                  {{MouseStep::Press, L, start_pressed},
-                   {MouseStep::Press, R, start_pressed},
-                   {MouseStep::Release, R, start_released},
-                   {MouseStep::Release, L, save_released}},
+                  {{MouseStep::press, left, start_pressed},
+                   {MouseStep::press, right, start_pressed},
+                   {MouseStep::release, right, start_released},
+                   {MouseStep::release, left, save_released}},
                   {0}}),
     [](const auto& test) { return std::string(test.param.name); });
 
@@ -255,9 +259,9 @@ TEST(MouseSequence, LostCaptureDisarmsTheClick) {
   FormFixture window;
   window.type_input(u"club1");
   window.api->answers[0] = members_page(2, 1, 2);
-  window.form->picture_button_pressed(L, false);
+  window.form->picture_button_pressed(left, false);
   window.form->picture_button_capture_lost();
-  window.form->picture_button_released(L, true);
+  window.form->picture_button_released(left, true);
   EXPECT_TRUE(window.api->fetched.empty());
   EXPECT_EQ(window.form->Image1.picture(), window.form->Image3.picture());
 }

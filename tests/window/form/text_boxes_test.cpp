@@ -110,16 +110,16 @@ struct VisibilityCase {
 
 void PrintTo(const VisibilityCase& c, std::ostream* out) {
   switch (c.control) {
-    case quorix::RunControl::LogPanel:
+    case quorix::RunControl::log_panel:
       *out << "LogPanel";
       break;
-    case quorix::RunControl::InputLine:
+    case quorix::RunControl::input_line:
       *out << "InputLine";
       break;
-    case quorix::RunControl::Prompt:
+    case quorix::RunControl::prompt:
       *out << "Prompt";
       break;
-    case quorix::RunControl::PictureButton:
+    case quorix::RunControl::picture_button:
       *out << "PictureButton";
       break;
   }
@@ -145,9 +145,9 @@ TEST_P(RunControlVisibility, ShowsAndHidesTheNamedControlOnly) {
 INSTANTIATE_TEST_SUITE_P(
     Controls, RunControlVisibility,
     ::testing::Values(
-        VisibilityCase{quorix::RunControl::LogPanel, [](TForm1& f) -> quorix::Control& { return f.Memo3; }},
-        VisibilityCase{quorix::RunControl::InputLine, [](TForm1& f) -> quorix::Control& { return f.Edit1; }},
-        VisibilityCase{quorix::RunControl::Prompt, [](TForm1& f) -> quorix::Control& { return f.Label1; }},
-        VisibilityCase{quorix::RunControl::PictureButton, [](TForm1& f) -> quorix::Control& { return f.Image1; }}));
+        VisibilityCase{quorix::RunControl::log_panel, [](TForm1& f) -> quorix::Control& { return f.Memo3; }},
+        VisibilityCase{quorix::RunControl::input_line, [](TForm1& f) -> quorix::Control& { return f.Edit1; }},
+        VisibilityCase{quorix::RunControl::prompt, [](TForm1& f) -> quorix::Control& { return f.Label1; }},
+        VisibilityCase{quorix::RunControl::picture_button, [](TForm1& f) -> quorix::Control& { return f.Image1; }}));
 
 }  // namespace
