@@ -25,6 +25,7 @@ class CookieStore {
   // `host` for something under `folder`: "name=value" pairs joined by "; ",
   // longer paths first. Empty when no cookie is to be sent.
   std::string cookie_list(std::string_view host, std::string_view folder, CookieTime now);
+  // For the tests: how many cookies are held.
   std::size_t size() const { return cookies_.size(); }
 
  private:

@@ -62,6 +62,8 @@ struct AnswerHead {
 
 class AnswerReader {
  public:
+  // With a buffer of its own: for the tests and the fuzzer, which read one
+  // answer each.
   explicit AnswerReader(ByteSource& source);
   // Reads through `buffer` (at least max_head_line + 1 bytes), which a client
   // keeps from answer to answer so that no answer pays for its allocation.

@@ -145,12 +145,6 @@ class Image : public Control {
   std::u16string hint_;
 };
 
-// A push button that is never shown; only its click action matters.
-class Button : public Control {
- public:
-  using Control::Control;
-};
-
 // The save dialog's memory: the full path last chosen, proposed at the next
 // opening; UTF-16, so that any name the system allows comes back unchanged.
 struct SaveDialog {

@@ -25,19 +25,21 @@ class TForm1 final : public quorix::RunWindow, public quorix::SaveWindow {
   static constexpr int ClientHeight = 110;
 
   // Controls as storage, on purpose: Memo1, beyond the window's edge, holds the page text, Memo2
-  // the result list, Image2 to Image5 the button's pictures; Button1 and Button2 carry the clicks.
+  // the result list, Image2 to Image5 the button's pictures. Button1 and Button2 are the hidden
+  // push buttons named for Button1Click and Button2Click: never shown, so no back end gives them
+  // a window; the picture button calls the two handlers.
   quorix::Label Label1;
   quorix::Image Image1;
   quorix::Image Image2;
   quorix::Image Image3;
   quorix::Image Image4;
   quorix::Image Image5;
-  quorix::Button Button1;
+  quorix::Control Button1;
   quorix::Edit Edit1;
   quorix::PageMemo Memo1;
   quorix::LineList Memo2;
   quorix::Memo Memo3;
-  quorix::Button Button2;
+  quorix::Control Button2;
   std::unique_ptr<quorix::PageFetcher> IdHTTP1;
   quorix::SaveDialog SaveDialog1;
 

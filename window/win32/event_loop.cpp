@@ -67,7 +67,8 @@ void Win32BackEnd::dispatch(MSG& message) {
   show_log_lines(LogLines::now);
 }
 
-// The one place the log panel's held-back lines reach its native box.
+// The event loop's side of bringing the log panel's held-back lines to its
+// native box; the panel's peer also does so itself when a line comes due.
 void Win32BackEnd::show_log_lines(LogLines when) {
   if (!log_panel_) return;
   if (when == LogLines::now) {
