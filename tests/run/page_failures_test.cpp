@@ -42,6 +42,11 @@ const Outcome line_too_long = ScriptedFetcher::fails("Max line length exceeded."
 
 Outcome answer(const std::string& text) { return {text, {}}; }
 
+// The code between blanks and tabs, as some servers write it.
+std::string api_error_with_blanks(const std::string& code, const std::string& text) {
+  return R"({"error":{"error_code": )" + code + R"(	,"error_msg":")" + text + R"("}})";
+}
+
 // A group of 2500 (pages 0, 1 and 2), 1000 + 1000 + 500 members.
 constexpr int group = 2500;
 std::string page_of_group(int page) { return members_page(group, page * 1000 + 1, page == 2 ? 500 : 1000); }
@@ -112,6 +117,22 @@ INSTANTIATE_TEST_SUITE_P(
                       6,
                       {1000ms, 1000ms, 1000ms, 1000ms, 1000ms},
                       "API Error # 6\r\nToo many requests per second."},
+        // Six in a row end the page; any other answer between starts the count again.
+        LaterPageCase{"RateLimitedFiveTimesTwiceWithAHiccupBetween",
+                      {answer(too_many), answer(too_many), answer(too_many), answer(too_many), answer(too_many),
+                       answer(internal_error), answer(too_many), answer(too_many), answer(too_many), answer(too_many),
+                       answer(too_many), answer(page_1)},
+                      12,
+                      {1000ms, 1000ms, 1000ms, 1000ms, 1000ms, 1000ms, 1000ms, 1000ms, 1000ms, 1000ms, 1000ms, 340ms}},
+        // The codes are compared without the blanks around them.
+        LaterPageCase{"RateLimitedCodeBetweenBlanks",
+                      {answer(api_error_with_blanks("6", "Too many requests per second")), answer(page_1)},
+                      2,
+                      {1000ms, 340ms}},
+        LaterPageCase{"InternalErrorCodeBetweenBlanks",
+                      {answer(api_error_with_blanks("10", "Internal server error")), answer(page_1)},
+                      2,
+                      {1000ms}},
         // Passing faults: tried again after 1 s, 2 s and 4 s.
         LaterPageCase{"InternalErrorTwice",
                       {answer(internal_error), answer(internal_error), answer(page_1)},

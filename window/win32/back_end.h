@@ -98,7 +98,7 @@ class Win32BackEnd final : public BackEnd {
   HWND label_ = nullptr;
   std::unique_ptr<ChildPeer> label_peer_;
   HWND focus_when_deactivated_ = nullptr;
-  Throttle event_processing_{std::chrono::milliseconds(10)};
+  Throttle event_processing_{event_processing_interval};
   int handler_depth_ = 0;
   bool terminating_ = false;
   bool releasing_capture_ = false;

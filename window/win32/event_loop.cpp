@@ -21,8 +21,6 @@ int Win32BackEnd::run() {
   return static_cast<int>(message.wParam);
 }
 
-// A run asks before every page; events wait at most 10 ms of the run's work,
-// which no person notices.
 void Win32BackEnd::process_pending_events() {
   if (!event_processing_.due(tick_count())) return;
   handle_waiting_messages();

@@ -189,8 +189,13 @@ void close_during_run(Session& session) {
   type_reference(session, program, "100000");
   click_button(program);
   if (!wait_until([&] { return shown(log_panel(program)); })) session.stop("the run did not start");
+  const std::size_t lines_at_close = log_lines(program).size();
   PostMessageW(program.window(), WM_CLOSE, 0, 0);
   session.check(!log_has_line(program, texts::run_done), "the run ended before the close request; use a larger group");
+  // The close waits for the run: the window stays and its log goes on.
+  session.check(
+      wait_until([&] { return IsWindow(program.window()) && log_lines(program).size() > lines_at_close + 2; }),
+      "the window stayed and its log went on after the close request");
   const auto exit_code = program.wait_exit(120000);
   if (!session.check(exit_code.has_value(), "the program did not end after the run")) return;
   session.check_number(*exit_code, 0, "exit code");

@@ -3,6 +3,7 @@
 #include "form_fixture.h"
 #include "text/utf16.h"
 #include "window/form/button_pictures.h"
+#include "window/form/display_scale.h"
 
 namespace {
 
@@ -91,18 +92,26 @@ TEST_P(HeldPictures, HoldTheirBakedPictureAtButtonSize) {
   EXPECT_EQ(holder.picture().bgra(), quorix::Picture::from_bmp(files[0]).bgra());
   EXPECT_EQ(holder.picture().width(), 122);
   EXPECT_EQ(holder.picture().height(), 42);
-  EXPECT_EQ(files[0].size(), 20550u);
+  // Straight alpha: the rounded corners let the window show through.
+  const auto alpha_at = [&](int x, int y) {
+    return holder.picture().bgra()[static_cast<std::size_t>((y * 122 + x) * 4 + 3)];
+  };
+  EXPECT_EQ(alpha_at(0, 0), 0);
+  EXPECT_EQ(alpha_at(121, 41), 0);
+  EXPECT_EQ(alpha_at(61, 21), 255);
 }
 
-// At 125, 150 and 200 % the button is 122 x 42 scaled as MulDiv scales; a
+// At 125, 150 and 200 % the button is 122 x 42 scaled as every length is; a
 // picture made for exactly that size is there.
 TEST_P(HeldPictures, CarrySizesMadeForTheCommonScales) {
   FormFixture window;
   const auto& picture = GetParam().holder(*window.form).picture();
   const auto files = GetParam().bmps();
   ASSERT_EQ(files.size(), 4u);
-  const struct { int width, height; } made[] = {{153, 53}, {183, 63}, {244, 84}};
+  const struct { int dpi, width, height; } made[] = {{120, 153, 53}, {144, 183, 63}, {192, 244, 84}};
   for (std::size_t i = 0; i < std::size(made); ++i) {
+    EXPECT_EQ(quorix::scaled_length(122, made[i].dpi), made[i].width);
+    EXPECT_EQ(quorix::scaled_length(42, made[i].dpi), made[i].height);
     const auto& shown = picture.best_for(made[i].width, made[i].height);
     EXPECT_EQ(shown.width(), made[i].width);
     EXPECT_EQ(shown.height(), made[i].height);
