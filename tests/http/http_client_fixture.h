@@ -45,9 +45,7 @@ inline std::string fetch(HttpClient& client, std::string_view group_id, int page
   }
 }
 
-inline HttpClient client_of(const ScriptedServer& s) {
-  return HttpClient("127.0.0.1", s.port(), short_limits);
-}
+inline HttpClient client_of(const ScriptedServer& s) { return HttpClient("127.0.0.1", s.port(), short_limits); }
 
 inline const std::string ok_hello = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello";
 inline const std::string long_field = "X: " + std::string(16385 - 4, 'x') + "\r\n";
