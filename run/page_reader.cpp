@@ -55,10 +55,10 @@ PageReader::Try PageReader::try_once(int page) {
         window_.set_response_text(convert_answer(fetcher_.fetch_page(group_id_, page), std::move(spare_page_text_)));
   } catch (const FetchError& failure) {
     // Page 0 is tried once: most likely the reference is wrong.
-    if (page == 0) return {{PageOutcome::Kind::failed_without_reason, failure.what()}};
+    if (page == 0) return {{PageOutcome::Kind::failed_without_reason, {}}};
     return {{PageOutcome::Kind::failed_with_reason, failure.what()}, failure.passing()};
-  } catch (const std::exception& failure) {
-    if (page == 0) return {{PageOutcome::Kind::failed_without_reason, failure.what()}};
+  } catch (const std::exception&) {
+    if (page == 0) return {{PageOutcome::Kind::failed_without_reason, {}}};
     throw;
   }
   const std::string& text = window_.response_text();

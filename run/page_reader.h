@@ -23,7 +23,7 @@ struct PageOutcome {
   // API's own answer included.
   enum class Kind { members, invalid_group, failed_without_reason, failed_with_reason };
   Kind kind;
-  std::string failure;  // the message, for both failures
+  std::string failure;  // the message, for failed_with_reason
 };
 
 class PageReader {
