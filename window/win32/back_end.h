@@ -15,6 +15,7 @@
 
 namespace quorix {
 
+class AccessibleClient;
 class ChildPeer;
 class EditPeer;
 class LogPanelPeer;
@@ -76,6 +77,14 @@ class Win32BackEnd final : public BackEnd {
   void activated(bool active);
   void dpi_changed(int dpi, const RECT& suggested);
 
+  // Assistive technology (assistive_access.cpp): the client area's object
+  // with the picture button in it, and the button pressed through it.
+  static constexpr UINT assistive_press_message = WM_APP + 1;
+  LRESULT accessible_object(WPARAM wparam, LPARAM lparam);
+  void pressed_by_assistive_technology();
+  void picture_button_changed();
+  void forget_accessible_object();
+
   static constexpr COLORREF log_panel_colour = RGB(128, 128, 128);
   static constexpr COLORREF log_panel_text_colour = RGB(255, 255, 255);
 
@@ -102,6 +111,8 @@ class Win32BackEnd final : public BackEnd {
   int handler_depth_ = 0;
   bool terminating_ = false;
   bool releasing_capture_ = false;
+  bool com_started_ = false;
+  AccessibleClient* accessible_client_ = nullptr;
 };
 
 // A handler the back end calls on its own (the picture button's steps):

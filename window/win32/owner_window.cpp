@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <objbase.h>
 
 #include "window/win32/back_end.h"
 #include "window/win32/picture_peer.h"
@@ -20,6 +21,8 @@ Win32BackEnd::Win32BackEnd(HINSTANCE instance)
       icon_(LoadIconW(instance, L"MAINICON")),
       small_icon_(static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
                                                 GetSystemMetrics(SM_CYSMICON), LR_SHARED))) {
+  // The window's thread serves the accessible object to other processes.
+  com_started_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
   WNDCLASSEXW application{};
   application.cbSize = sizeof(application);
   application.lpfnWndProc = owner_procedure;
@@ -38,6 +41,7 @@ Win32BackEnd::~Win32BackEnd() {
   if (owner_) DestroyWindow(owner_);
   if (font_) DeleteObject(font_);
   if (log_panel_brush_) DeleteObject(log_panel_brush_);
+  if (com_started_) CoUninitialize();
 }
 
 void Win32BackEnd::set_title(std::u16string_view title) {

@@ -76,6 +76,11 @@ LRESULT Win32BackEnd::handle_message(HWND window, UINT message, WPARAM wparam, L
     case WM_DPICHANGED:
       dpi_changed(LOWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
       return 0;
+    case WM_GETOBJECT:
+      return accessible_object(wparam, lparam);
+    case assistive_press_message:
+      pressed_by_assistive_technology();
+      return 0;
     case WM_CLOSE:
       close_requested();
       return 0;
@@ -83,6 +88,7 @@ LRESULT Win32BackEnd::handle_message(HWND window, UINT message, WPARAM wparam, L
       PostQuitMessage(0);
       return 0;
     case WM_NCDESTROY:
+      forget_accessible_object();
       main_ = nullptr;
       break;
     default:
