@@ -20,6 +20,7 @@ class ChildPeer;
 class EditPeer;
 class LogPanelPeer;
 class PicturePeer;
+class TaskbarButton;
 
 class Win32BackEnd final : public BackEnd {
  public:
@@ -40,7 +41,8 @@ class Win32BackEnd final : public BackEnd {
   void create_window(::TForm1& form) override;
   void process_pending_events() override;
   std::chrono::steady_clock::time_point now() override { return std::chrono::steady_clock::now(); }
-  void wait(std::chrono::milliseconds duration, bool process_events) override;
+  void wait(std::chrono::milliseconds duration, RunWait reason, bool process_events) override;
+  Taskbar& taskbar() override;
   void show_message(std::u16string_view text) override;
   void show_error_report(std::u16string_view text) override;
   std::optional<std::u16string> run_save_dialog(SaveDialog& dialog) override;
@@ -92,6 +94,7 @@ class Win32BackEnd final : public BackEnd {
   HICON icon_;
   HICON small_icon_;
   HWND owner_ = nullptr;
+  std::unique_ptr<TaskbarButton> taskbar_button_;
   HWND main_ = nullptr;
   HWND tooltip_ = nullptr;
   Scale scale_;

@@ -7,6 +7,7 @@
 #include "window/form/form1.h"
 #include "window/win32/back_end.h"
 #include "window/win32/picture_peer.h"
+#include "window/win32/taskbar_button.h"
 #include "window/win32/text_box_peers.h"
 
 namespace quorix {
@@ -171,6 +172,7 @@ void Win32BackEnd::activated(bool active) {
     if (focus && GetParent(focus) == main_) focus_when_deactivated_ = focus;
     return;
   }
+  taskbar_button_->brought_forward();
   const bool restore = focus_when_deactivated_ && IsWindowVisible(focus_when_deactivated_);
   SetFocus(restore ? focus_when_deactivated_ : main_);
 }
