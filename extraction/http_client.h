@@ -26,7 +26,7 @@ class HttpClient : public PageFetcher {
 
   // Throws FetchError with the failure's message: a socket error, one of
   // `answer_failure`, or the status line of a failure answer.
-  std::string fetch_page(std::string_view group_id, int page) override;
+  std::string fetch_page(std::string_view group_id, int page, std::string room) override;
 
  private:
   struct Exchange {
@@ -34,7 +34,7 @@ class HttpClient : public PageFetcher {
     std::string body;
   };
 
-  Exchange exchange(const std::string& request);
+  Exchange exchange(const std::string& request, std::string room);
   Connection& open_connection();
 
   std::string host_;

@@ -39,15 +39,13 @@ inline std::string page_query(const std::string& id, int page) {
 // The answer prefixed "body:", or the failure's message.
 inline std::string fetch(HttpClient& client, std::string_view group_id, int page) {
   try {
-    return "body:" + client.fetch_page(group_id, page);
+    return "body:" + client.fetch_page(group_id, page, {});
   } catch (const std::runtime_error& e) {
     return e.what();
   }
 }
 
-inline HttpClient client_of(const ScriptedServer& s) {
-  return HttpClient("127.0.0.1", s.port(), short_limits);
-}
+inline HttpClient client_of(const ScriptedServer& s) { return HttpClient("127.0.0.1", s.port(), short_limits); }
 
 inline const std::string ok_hello = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello";
 inline const std::string long_field = "X: " + std::string(16385 - 4, 'x') + "\r\n";

@@ -241,8 +241,10 @@ TEST(HttpClient, CarriesManyLargePagesOverOneConnection) {
   }
   ScriptedServer s({script}, {.piece_size = 1 << 16, .piece_pause = 0us});
   HttpClient client = client_of(s);
+  std::string answer;
   for (int page = 0; page < pages; ++page) {
-    const std::string answer = client.fetch_page("1", page);
+    // Each page in the room of the one before, as a run reads them.
+    answer = client.fetch_page("1", page, std::move(answer));
     ASSERT_EQ(answer.size(), body.size());
     ASSERT_EQ(answer[page], 'x');
     ASSERT_EQ(answer[page + 1], 'm');
