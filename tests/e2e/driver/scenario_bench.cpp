@@ -19,6 +19,7 @@ namespace {
 struct Cost {
   double cpu_seconds;
   long peak_kib;
+  long minor_faults;
 };
 
 std::string read_all(const std::wstring& path) {
@@ -45,11 +46,14 @@ std::optional<Cost> linux_cost_of(const char* image) {
     std::istringstream fields(stat.substr(stat.rfind(')') + 2));
     std::string field;
     double ticks = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i)
+    long minor_faults = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+      if (i == 10) minor_faults = std::stol(field);
       if (i >= 14) ticks += std::stod(field);
+    }
     const std::string status = read_all(dir + L"status");
     const auto peak = status.find("VmHWM:");
-    cost = Cost{ticks / 100.0, peak == std::string::npos ? 0 : std::stol(status.substr(peak + 6))};
+    cost = Cost{ticks / 100.0, peak == std::string::npos ? 0 : std::stol(status.substr(peak + 6)), minor_faults};
   } while (!cost && FindNextFileW(search, &found));
   FindClose(search);
   return cost;
@@ -60,12 +64,14 @@ std::optional<Cost> linux_cost_of(const char* image) {
 void timed_run(Session& session) {
   Program program(session);
   type_reference(session, program, utf8(session.options().argument));
+  const std::optional<Cost> before = linux_cost_of("\\quorix.exe");
   LARGE_INTEGER frequency, clicked, done;
   QueryPerformanceFrequency(&frequency);
   QueryPerformanceCounter(&clicked);
   click_button(program);
   if (!wait_log_line(program, texts::run_done, 600000)) session.stop("the run did not finish");
   QueryPerformanceCounter(&done);
+  const std::optional<Cost> after_run = linux_cost_of("\\quorix.exe");
   const double wall = static_cast<double>(done.QuadPart - clicked.QuadPart) / static_cast<double>(frequency.QuadPart);
   std::fprintf(stderr, "run finished after %.3f s\n", wall);
 
@@ -75,7 +81,9 @@ void timed_run(Session& session) {
 
   const std::optional<Cost> cost = linux_cost_of("\\quorix.exe");
   session.check(cost.has_value(), "quorix.exe not found under Z:\\proc");
-  std::printf("run_wall_s %.3f cpu_s %.2f peak_kb %ld\n", wall, cost ? cost->cpu_seconds : -1.0,
-              cost ? cost->peak_kib : 0L);
+  // The page faults of the run alone, from the click to its last line.
+  const long run_faults = before && after_run ? after_run->minor_faults - before->minor_faults : -1;
+  std::printf("run_wall_s %.3f cpu_s %.2f peak_kb %ld faults %ld\n", wall, cost ? cost->cpu_seconds : -1.0,
+              cost ? cost->peak_kib : 0L, run_faults);
   std::fflush(stdout);
 }
