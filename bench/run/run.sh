@@ -74,7 +74,7 @@ measure c bash -c "curl -s '$(pages_url)' | jq -r '.response.users[] | \"\(.uid)
 stop_stand_in_api
 
 read -r _ a_user a_sys a_peak <"$out/time-a"
-read -r _ b_wall _ b_cpu _ b_peak <"$out/b.txt"
+read -r _ b_wall _ b_cpu _ b_peak _ <"$out/b.txt"
 read -r c_wall c_user c_sys c_peak <"$out/time-c"
 a_run=$(awk '{print $4}' "$out/a.txt")
 file_kb=$(( $(stat -c %s "$out/a.csv") / 1024 ))
