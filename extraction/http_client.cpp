@@ -58,8 +58,13 @@ std::string HttpClient::fetch_page(std::string_view group_id, int page, std::str
   return std::move(answer.body);
 }
 
+// A server closes a kept connection once it has lain idle for seconds, and
+// says so in the answer's head when it closes at once. The poll costs every
+// page round trips to the system (two under Wine), so a run's pages, which
+// follow each other within milliseconds, are spared it.
 Connection& HttpClient::open_connection() {
-  if (connection_ && (!reusable_ || connection_->closed_by_peer())) connection_.reset();
+  const bool idle = std::chrono::steady_clock::now() - answered_ >= limits_.idle_check;
+  if (connection_ && (!reusable_ || (idle && connection_->closed_by_peer()))) connection_.reset();
   if (!connection_) connection_ = connect_tcp(host_, port_, limits_.connect);
   return *connection_;
 }
@@ -86,6 +91,7 @@ HttpClient::Exchange HttpClient::exchange(const std::string& request, std::strin
   else
     reader.skip_body(answer.head, limits_.failure_body);
   reusable_ = !answer.head.asks_to_close() && !reader.source_ended();
+  answered_ = std::chrono::steady_clock::now();
   return answer;
 }
 
