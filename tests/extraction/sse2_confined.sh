@@ -5,7 +5,7 @@
 # ..._with_sse2) and in the SSE2 block's own steps, which run only when the
 # processor has it.
 set -euo pipefail
-outside=$("$1" -d --no-show-raw-insn "$2" | awk '/>:$/ { name = $2 } /%xmm/ { print name }' | sort -u |
+outside=$("$1" -d -j .text --no-show-raw-insn "$2" | awk '/>:$/ { name = $2 } /%xmm/ { print name }' | sort -u |
   grep -v -e 'with_sse2' -e 'Sse2Block' || true)
 if [ -n "$outside" ]; then
   echo "SSE registers outside the SSE2 paths, in:"
