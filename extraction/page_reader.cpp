@@ -1,6 +1,7 @@
 #include "extraction/page_reader.h"
 
 #include <exception>
+#include <iterator>
 
 #include "extraction/ascii_text.h"
 #include "extraction/page_text.h"
@@ -15,9 +16,11 @@ using std::chrono::milliseconds;
 constexpr std::string_view kRateLimited = "6";
 constexpr int kRateLimitedAnswers = 6;
 constexpr milliseconds kRateLimitedWait{1000};
-// A passing fault of a later page: four tries, 1 s, 2 s and 4 s apart.
-constexpr int kPassingFaultTries = 4;
-constexpr milliseconds kFirstPassingFaultWait{1000};
+// A passing fault of a later page is asked again after each of these waits,
+// so that an outage of about a minute costs nothing; the seventh failure in
+// a row stands.
+constexpr milliseconds passing_fault_waits[] = {milliseconds{1000}, milliseconds{2000},  milliseconds{4000},
+                                                milliseconds{8000}, milliseconds{16000}, milliseconds{30000}};
 
 using ascii::trimmed;
 
@@ -31,24 +34,24 @@ bool is_passing_api_error(std::string_view code) {
 
 PageOutcome PageReader::read(int page) {
   int rate_limited_answers = 0;
-  int passing_faults = 0;
+  std::size_t passing_faults = 0;
   for (;;) {
     const Try attempt = try_once(page);
     if (attempt.outcome.kind != PageOutcome::Kind::failed) return attempt.outcome;
     if (attempt.rate_limited) {
       pace_.slow_down();
       if (++rate_limited_answers == kRateLimitedAnswers) return attempt.outcome;
-      wait(kRateLimitedWait, page);
+      wait(kRateLimitedWait, RunWait::retry, page);
       continue;
     }
     rate_limited_answers = 0;
-    if (!attempt.passing || ++passing_faults == kPassingFaultTries) return attempt.outcome;
-    wait(kFirstPassingFaultWait * (1 << (passing_faults - 1)), page);
+    if (!attempt.passing || passing_faults == std::size(passing_fault_waits)) return attempt.outcome;
+    wait(passing_fault_waits[passing_faults++], RunWait::retry, page);
   }
 }
 
 PageReader::Try PageReader::try_once(int page) {
-  wait(pace_.wait_before_request(window_.now()), page);
+  wait(pace_.wait_before_request(window_.now()), RunWait::pace, page);
   pace_.request_started(window_.now());
   try {
     std::string answer = fetcher_.fetch_page(group_id_, page, std::move(spare_answer_));
@@ -74,8 +77,8 @@ PageReader::Try PageReader::try_once(int page) {
 
 // Until page 0 is in, the input line and the button are still there, so
 // no event may be handled.
-void PageReader::wait(milliseconds duration, int page) {
-  if (duration > milliseconds::zero()) window_.wait(duration, page > 0);
+void PageReader::wait(milliseconds duration, RunWait reason, int page) {
+  if (duration > milliseconds::zero()) window_.wait(duration, reason, page > 0);
 }
 
 }  // namespace quorix

@@ -3,8 +3,9 @@
 // as long as its failure may pass. An answer of the API that says it gets
 // too many requests a second slows the client down and is asked again; a
 // passing fault of a later page (the network's, a 5xx status, the API's own
-// errors 1 and 10) is tried four times. Page 0 is tried once but for the rate
-// limit, and its waits handle no events: the input line is still there.
+// errors 1 and 10) is tried seven times, over about a minute. Page 0 is tried
+// once but for the rate limit, and its waits handle no events: the input
+// line is still there.
 #include <chrono>
 #include <string>
 #include <utility>
@@ -40,7 +41,7 @@ class PageReader {
   };
 
   Try try_once(int page);
-  void wait(std::chrono::milliseconds duration, int page);
+  void wait(std::chrono::milliseconds duration, RunWait reason, int page);
 
   RunWindow& window_;
   PageFetcher& fetcher_;

@@ -24,7 +24,9 @@ void append_page_members(RunWindow& window, std::string& lines) {
 }
 
 void log_progress(RunWindow& window, std::int32_t count) {
-  window.append_log_line("Извлечено " + std::to_string(window.result_line_count()) + " ID из " + std::to_string(count));
+  const int read = window.result_line_count();
+  window.append_log_line("Извлечено " + std::to_string(read) + " ID из " + std::to_string(count));
+  window.show_run_progress(read, count);
 }
 
 }  // namespace
@@ -40,6 +42,7 @@ void extraction_run(RunWindow& window, PageFetcher& fetcher, RequestPace& pace) 
   window.append_log_line("Начинается процесс извлечения ID");
 
   const PageOutcome first = pages.read(0);
+  if (first.kind != PageOutcome::Kind::members) window.show_run_end(RunEnd::first_page_failed);
   switch (first.kind) {
     case PageOutcome::Kind::members:
       break;
@@ -94,6 +97,7 @@ void extraction_run(RunWindow& window, PageFetcher& fetcher, RequestPace& pace) 
   window.append_log_line("Извлечение завершено, можно сохранить результат");
   window.scroll_log_one_line();
   window.switch_to_save_mode();
+  window.show_run_end(RunEnd::whole_list);
 }
 
 }  // namespace quorix

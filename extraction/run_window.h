@@ -37,7 +37,12 @@ class RunWindow {
   // Time goes through the window so that tests need not wait. During a wait
   // with `process_events` the window repaints and sees a close request.
   virtual std::chrono::steady_clock::time_point now() = 0;
-  virtual void wait(std::chrono::milliseconds duration, bool process_events) = 0;
+  virtual void wait(std::chrono::milliseconds duration, RunWait reason, bool process_events) = 0;
+  // How far the run is, for what shows of it outside the window: members
+  // read of the count after each page, and how a run that returns ends. A
+  // failure that leaves the run is seen by whoever catches it.
+  virtual void show_run_progress(std::int32_t read, std::int32_t count) = 0;
+  virtual void show_run_end(RunEnd end) = 0;
   virtual void show_message(std::string_view utf8_text) = 0;
   // Hint "Сохранить результат", the save-mode released picture, repaint,
   // show, tag 2: in this order.

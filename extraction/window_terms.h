@@ -7,6 +7,15 @@ namespace quorix {
 // above_button leaves the picture button in view below the panel.
 enum class LogPanelHeight { full, above_button };
 
+// Why the run waits: the gap that keeps a limited API's pace between
+// requests, or the pause before a failed try is asked again (a rate limit, a
+// passing fault).
+enum class RunWait { pace, retry };
+
+// How a run that returns ends: with the whole list, or at its first page
+// with the message that the reference is wrong.
+enum class RunEnd { whole_list, first_page_failed };
+
 // Kept in the picture button's Tag: a click starts the run or the save.
 enum class PictureButtonMode { start = 1, save = 2 };
 

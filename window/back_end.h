@@ -7,7 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "extraction/window_terms.h"
 #include "window/controls.h"
+#include "window/taskbar.h"
 
 class TForm1;
 
@@ -23,8 +25,11 @@ class BackEnd {
   virtual void process_pending_events() = 0;
   virtual std::chrono::steady_clock::time_point now() = 0;
   // Lets `duration` pass; with `process_events`, handles events meanwhile as
-  // `process_pending_events` does.
-  virtual void wait(std::chrono::milliseconds duration, bool process_events) = 0;
+  // `process_pending_events` does. Before a retry the log panel shows every
+  // line appended so far.
+  virtual void wait(std::chrono::milliseconds duration, RunWait reason, bool process_events) = 0;
+  // The taskbar button; its calls do nothing where the system has none.
+  virtual Taskbar& taskbar() = 0;
   // Caption "Quorix", no icon, the text as given, one "OK" button.
   virtual void show_message(std::u16string_view text) = 0;
   // Caption "Quorix", stop icon, one OK button; the program's windows are

@@ -43,7 +43,8 @@ TForm1::TForm1(quorix::BackEnd& back_end, std::unique_ptr<quorix::PageFetcher> h
       Memo2(Bounds{216, 280, 297, 465}, false),
       Memo3(Bounds{2, 2, 278, log_panel_full_height}, false),
       Button2(Bounds{384, 112, 75, 25}, false),
-      IdHTTP1(std::move(http)) {
+      IdHTTP1(std::move(http)),
+      run_taskbar_(back_end.taskbar()) {
   Image2.set_picture(picture_from(quorix::start_pressed_bmps()));
   Image3.set_picture(picture_from(quorix::start_released_bmps()));
   Image4.set_picture(picture_from(quorix::save_released_bmps()));
@@ -54,7 +55,15 @@ TForm1::TForm1(quorix::BackEnd& back_end, std::unique_ptr<quorix::PageFetcher> h
   back_end_.create_window(*this);
 }
 
-void TForm1::Button1Click() { quorix::extraction_run(*this, *IdHTTP1, api_pace_); }
+void TForm1::Button1Click() {
+  try {
+    quorix::extraction_run(*this, *IdHTTP1, api_pace_);
+  } catch (...) {
+    // The error report that follows ends the run.
+    run_taskbar_.failed();
+    throw;
+  }
+}
 
 void TForm1::Button2Click() { quorix::save_result(*this); }
 
@@ -156,7 +165,14 @@ void TForm1::process_pending_events() { back_end_.process_pending_events(); }
 
 std::chrono::steady_clock::time_point TForm1::now() { return back_end_.now(); }
 
-void TForm1::wait(std::chrono::milliseconds duration, bool process_events) { back_end_.wait(duration, process_events); }
+void TForm1::wait(std::chrono::milliseconds duration, quorix::RunWait reason, bool process_events) {
+  run_taskbar_.waiting(reason);
+  back_end_.wait(duration, reason, process_events);
+}
+
+void TForm1::show_run_progress(std::int32_t read, std::int32_t count) { run_taskbar_.page_read(read, count); }
+
+void TForm1::show_run_end(quorix::RunEnd end) { run_taskbar_.ended(end); }
 
 void TForm1::show_message(std::string_view utf8_text) { back_end_.show_message(quorix::utf16_from_utf8(utf8_text)); }
 

@@ -12,6 +12,7 @@
 #include "window/back_end.h"
 #include "window/click_tracker.h"
 #include "window/controls.h"
+#include "window/run_taskbar.h"
 
 class TForm1 final : public quorix::RunWindow, public quorix::SaveWindow {
   quorix::BackEnd& back_end_;
@@ -79,7 +80,9 @@ class TForm1 final : public quorix::RunWindow, public quorix::SaveWindow {
   void expect_result_lines(std::int32_t count) override;
   void process_pending_events() override;
   std::chrono::steady_clock::time_point now() override;
-  void wait(std::chrono::milliseconds duration, bool process_events) override;
+  void wait(std::chrono::milliseconds duration, quorix::RunWait reason, bool process_events) override;
+  void show_run_progress(std::int32_t read, std::int32_t count) override;
+  void show_run_end(quorix::RunEnd end) override;
   void show_message(std::string_view utf8_text) override;
   void switch_to_save_mode() override;
 
@@ -94,4 +97,5 @@ class TForm1 final : public quorix::RunWindow, public quorix::SaveWindow {
 
   // Part of the HTTP client's state: it lives as long as IdHTTP1.
   quorix::RequestPace api_pace_;
+  quorix::RunTaskbar run_taskbar_;
 };

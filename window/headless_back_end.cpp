@@ -59,14 +59,25 @@ std::chrono::steady_clock::time_point HeadlessBackEnd::now() {
   return real_time ? std::chrono::steady_clock::now() : clock;
 }
 
-void HeadlessBackEnd::wait(std::chrono::milliseconds duration, bool process_events) {
-  waits.push_back({duration, process_events});
+void HeadlessBackEnd::wait(std::chrono::milliseconds duration, RunWait reason, bool process_events) {
+  waits.push_back({duration, reason, process_events});
   if (process_events) process_pending_events();
   if (real_time)
     std::this_thread::sleep_for(duration);
   else
     clock += duration;
 }
+
+void HeadlessBackEnd::set_progress_state(TaskbarState state) {
+  constexpr const char* names[] = {"none", "normal", "paused", "error"};
+  taskbar_calls.push_back(std::string("state ") + names[static_cast<int>(state)]);
+}
+
+void HeadlessBackEnd::set_progress_value(std::uint64_t done, std::uint64_t total) {
+  taskbar_calls.push_back("progress " + std::to_string(done) + " of " + std::to_string(total));
+}
+
+void HeadlessBackEnd::flash() { taskbar_calls.push_back("flash"); }
 
 void HeadlessBackEnd::show_message(std::u16string_view text) { messages.push_back(utf8_from_utf16(text)); }
 

@@ -14,7 +14,7 @@
 
 namespace quorix {
 
-class HeadlessBackEnd final : public BackEnd {
+class HeadlessBackEnd final : public BackEnd, private Taskbar {
  public:
   HeadlessBackEnd();
   ~HeadlessBackEnd() override;
@@ -23,7 +23,8 @@ class HeadlessBackEnd final : public BackEnd {
   void process_pending_events() override;
   std::chrono::steady_clock::time_point now() override;
   // Records the wait and moves the clock on at once, or sleeps in real time.
-  void wait(std::chrono::milliseconds duration, bool process_events) override;
+  void wait(std::chrono::milliseconds duration, RunWait reason, bool process_events) override;
+  Taskbar& taskbar() override { return *this; }
   void show_message(std::u16string_view text) override;
   void show_error_report(std::u16string_view text) override;
   std::optional<std::u16string> run_save_dialog(SaveDialog& dialog) override;
@@ -51,13 +52,21 @@ class HeadlessBackEnd final : public BackEnd {
   bool real_time = false;
   struct Wait {
     std::chrono::milliseconds duration;
+    RunWait reason;
     bool process_events;
     bool operator==(const Wait&) const = default;
   };
   std::vector<Wait> waits;
   bool terminating = false;
+  // The taskbar button's calls in order: "state paused", "progress 1000 of
+  // 2500", "flash".
+  std::vector<std::string> taskbar_calls;
 
  private:
+  void set_progress_state(TaskbarState state) override;
+  void set_progress_value(std::uint64_t done, std::uint64_t total) override;
+  void flash() override;
+
   class Peer;
   std::vector<std::unique_ptr<Peer>> peers_;
 };

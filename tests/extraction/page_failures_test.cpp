@@ -21,6 +21,7 @@ using quorix::test_support::ScriptedFetcher;
 using quorix::test_support::wrong_reference;
 using Outcome = ScriptedFetcher::Outcome;
 using Wait = HeadlessBackEnd::Wait;
+using quorix::RunWait;
 
 std::string api_error(int code, const std::string& text) {
   return R"({"error":{"error_code":)" + std::to_string(code) + R"(,"error_msg":")" + text +
@@ -52,20 +53,27 @@ class RunFailures : public ::testing::Test, protected quorix::test_support::RunF
   void serve_group() {
     for (int page = 0; page <= 2; ++page) api->answers[page] = page_of_group(page);
   }
-  std::vector<Wait> waits_with_events(std::vector<std::chrono::milliseconds> durations) {
-    std::vector<Wait> waits;
-    for (auto d : durations) waits.push_back({d, true});
-    return waits;
-  }
 };
+
+// Waits of a later page, during which the window handles events.
+Wait retry(std::chrono::milliseconds duration) { return {duration, RunWait::retry, true}; }
+Wait pace(std::chrono::milliseconds duration) { return {duration, RunWait::pace, true}; }
+// Before page 0 is in, the input line is still there: no event is handled.
+Wait holding_events(Wait wait) {
+  wait.process_events = false;
+  return wait;
+}
+
+// A passing fault's waits: an outage of about a minute is ridden out.
+const std::vector<Wait> outage = {retry(1000ms), retry(2000ms),  retry(4000ms),
+                                  retry(8000ms), retry(16000ms), retry(30000ms)};
 
 struct LaterPageCase {
   const char* name;
   std::vector<Outcome> page_1;  // one outcome per request, the last repeated
   int requests_of_page_1;
-  // Each with events handled; from the first rate limit on, the pages after
-  // it start 340 ms apart.
-  std::vector<std::chrono::milliseconds> waits;
+  // From the first rate limit on, the pages after it start 340 ms apart.
+  std::vector<Wait> waits;
   std::string error_report = {};  // empty: the whole list
 };
 
@@ -79,7 +87,7 @@ TEST_P(LaterPage, EndsWithEveryMemberOrTheNamedFailure) {
   api->scripts[1] = c.page_1;
   start(u"club42");
   EXPECT_EQ(std::count(api->fetched.begin(), api->fetched.end(), 1), c.requests_of_page_1);
-  EXPECT_EQ(screen.waits, waits_with_events(c.waits));
+  EXPECT_EQ(screen.waits, c.waits);
   if (c.error_report.empty()) {
     EXPECT_TRUE(screen.error_reports.empty());
     EXPECT_EQ(form->Memo2.line_count(), group);
@@ -101,40 +109,34 @@ INSTANTIATE_TEST_SUITE_P(
     Answers, LaterPage,
     ::testing::Values(
         // The API limits the rate: the same page again after a second.
-        LaterPageCase{"RateLimitedOnce", {answer(too_many), answer(page_1)}, 2, {1000ms, 340ms}},
+        LaterPageCase{"RateLimitedOnce", {answer(too_many), answer(page_1)}, 2, {retry(1000ms), pace(340ms)}},
         LaterPageCase{
             "RateLimitedFiveTimes",
             {answer(too_many), answer(too_many), answer(too_many), answer(too_many), answer(too_many), answer(page_1)},
             6,
-            {1000ms, 1000ms, 1000ms, 1000ms, 1000ms, 340ms}},
+            {retry(1000ms), retry(1000ms), retry(1000ms), retry(1000ms), retry(1000ms), pace(340ms)}},
         LaterPageCase{"RateLimitedSixTimes",
                       {answer(too_many)},
                       6,
-                      {1000ms, 1000ms, 1000ms, 1000ms, 1000ms},
+                      {retry(1000ms), retry(1000ms), retry(1000ms), retry(1000ms), retry(1000ms)},
                       "API Error # 6\r\nToo many requests per second."},
-        // Passing faults: tried again after 1 s, 2 s and 4 s.
+        // Passing faults: tried again after 1, 2, 4, 8, 16 and 30 s.
         LaterPageCase{"InternalErrorTwice",
                       {answer(internal_error), answer(internal_error), answer(page_1)},
                       3,
-                      {1000ms, 2000ms}},
-        LaterPageCase{"InternalErrorAlways",
-                      {answer(internal_error)},
-                      4,
-                      {1000ms, 2000ms, 4000ms},
-                      "API Error # 10\r\nInternal server error."},
-        LaterPageCase{"UnknownErrorAlways",
-                      {answer(unknown_error)},
-                      4,
-                      {1000ms, 2000ms, 4000ms},
-                      "API Error # 1\r\nUnknown error occurred."},
-        LaterPageCase{"ResetOnce", {reset, answer(page_1)}, 2, {1000ms}},
-        LaterPageCase{"CutThreeTimes", {cut, cut, cut, answer(page_1)}, 4, {1000ms, 2000ms, 4000ms}},
-        LaterPageCase{"TimeoutAlways", {timeout}, 4, {1000ms, 2000ms, 4000ms}, "Read Timeout."},
-        LaterPageCase{"BadGatewayAlways", {bad_gateway}, 4, {1000ms, 2000ms, 4000ms}, "HTTP/1.1 502 Bad Gateway."},
+                      {retry(1000ms), retry(2000ms)}},
+        LaterPageCase{
+            "InternalErrorAlways", {answer(internal_error)}, 7, outage, "API Error # 10\r\nInternal server error."},
+        LaterPageCase{
+            "UnknownErrorAlways", {answer(unknown_error)}, 7, outage, "API Error # 1\r\nUnknown error occurred."},
+        LaterPageCase{"ResetOnce", {reset, answer(page_1)}, 2, {retry(1000ms)}},
+        LaterPageCase{"CutSixTimes", {cut, cut, cut, cut, cut, cut, answer(page_1)}, 7, outage},
+        LaterPageCase{"TimeoutAlways", {timeout}, 7, outage, "Read Timeout."},
+        LaterPageCase{"BadGatewayAlways", {bad_gateway}, 7, outage, "HTTP/1.1 502 Bad Gateway."},
         LaterPageCase{"RateLimitThenHiccups",
                       {answer(too_many), answer(internal_error), answer(too_many), reset, answer(page_1)},
                       5,
-                      {1000ms, 1000ms, 1000ms, 2000ms, 340ms}},
+                      {retry(1000ms), retry(1000ms), retry(1000ms), retry(2000ms), pace(340ms)}},
         // Refusals and answers that are no members page fail at once.
         LaterPageCase{"NotFound", {not_found}, 1, {}, "HTTP/1.1 404 Not Found."},
         LaterPageCase{"LineTooLong", {line_too_long}, 1, {}, "Max line length exceeded."},
@@ -187,12 +189,14 @@ INSTANTIATE_TEST_SUITE_P(
     Answers, FirstPage,
     ::testing::Values(
         // Before the input line is hidden, no wait handles events.
-        FirstPageCase{
-            "RateLimitedOnce", {answer(too_many), answer(page_0)}, 2, {{1000ms, false}, {340ms, true}, {340ms, true}}},
+        FirstPageCase{"RateLimitedOnce",
+                      {answer(too_many), answer(page_0)},
+                      2,
+                      {holding_events(retry(1000ms)), pace(340ms), pace(340ms)}},
         FirstPageCase{"RateLimitedSixTimes",
                       {answer(too_many)},
                       6,
-                      {{1000ms, false}, {1000ms, false}, {1000ms, false}, {1000ms, false}, {1000ms, false}},
+                      std::vector<Wait>(5, holding_events(retry(1000ms))),
                       because + "API Error # 6\r\nToo many requests per second"},
         FirstPageCase{"NoAccessToken",
                       {answer(no_token)},

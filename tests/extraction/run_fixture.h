@@ -13,7 +13,8 @@
 namespace quorix {
 
 inline void PrintTo(const HeadlessBackEnd::Wait& wait, std::ostream* out) {
-  *out << wait.duration.count() << " ms" << (wait.process_events ? " handling events" : "");
+  *out << wait.duration.count() << " ms" << (wait.reason == RunWait::retry ? " before a retry" : " of pace")
+       << (wait.process_events ? " handling events" : "");
 }
 
 namespace test_support {

@@ -1,6 +1,6 @@
 // The built quorix.exe's resources, read the way the system and Explorer read
 // them: the version resource, the manifest as an activation context, the icon.
-// Usage: resources_test <quorix.exe>
+// Usage: resources_test <quorix.exe> (its PE header too: image_header_test.cpp)
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/resources/program_path.h"
+
 namespace {
 
-std::wstring program = L"quorix.exe";
+using quorix::test_support::program;
 
 std::string utf8(const std::wstring& text) {
   std::string out(text.size() * 4, '\0');

@@ -15,10 +15,12 @@
 
 namespace quorix {
 
+class AccessibleClient;
 class ChildPeer;
 class EditPeer;
 class LogPanelPeer;
 class PicturePeer;
+class TaskbarButton;
 
 class Win32BackEnd final : public BackEnd {
  public:
@@ -39,7 +41,8 @@ class Win32BackEnd final : public BackEnd {
   void create_window(::TForm1& form) override;
   void process_pending_events() override;
   std::chrono::steady_clock::time_point now() override { return std::chrono::steady_clock::now(); }
-  void wait(std::chrono::milliseconds duration, bool process_events) override;
+  void wait(std::chrono::milliseconds duration, RunWait reason, bool process_events) override;
+  Taskbar& taskbar() override;
   void show_message(std::u16string_view text) override;
   void show_error_report(std::u16string_view text) override;
   std::optional<std::u16string> run_save_dialog(SaveDialog& dialog) override;
@@ -76,6 +79,14 @@ class Win32BackEnd final : public BackEnd {
   void activated(bool active);
   void dpi_changed(int dpi, const RECT& suggested);
 
+  // Assistive technology (assistive_access.cpp): the client area's object
+  // with the picture button in it, and the button pressed through it.
+  static constexpr UINT assistive_press_message = WM_APP + 1;
+  LRESULT accessible_object(WPARAM wparam, LPARAM lparam);
+  void pressed_by_assistive_technology();
+  void picture_button_changed();
+  void forget_accessible_object();
+
   static constexpr COLORREF log_panel_colour = RGB(128, 128, 128);
   static constexpr COLORREF log_panel_text_colour = RGB(255, 255, 255);
 
@@ -83,6 +94,7 @@ class Win32BackEnd final : public BackEnd {
   HICON icon_;
   HICON small_icon_;
   HWND owner_ = nullptr;
+  std::unique_ptr<TaskbarButton> taskbar_button_;
   HWND main_ = nullptr;
   HWND tooltip_ = nullptr;
   Scale scale_;
@@ -102,6 +114,8 @@ class Win32BackEnd final : public BackEnd {
   int handler_depth_ = 0;
   bool terminating_ = false;
   bool releasing_capture_ = false;
+  bool com_started_ = false;
+  AccessibleClient* accessible_client_ = nullptr;
 };
 
 // A handler the back end calls on its own (the picture button's steps):

@@ -42,7 +42,9 @@ void Win32BackEnd::handle_waiting_messages() {
   }
 }
 
-void Win32BackEnd::wait(std::chrono::milliseconds duration, bool process_events) {
+// A retry's wait may last half a minute: the log shows what was read first.
+void Win32BackEnd::wait(std::chrono::milliseconds duration, RunWait reason, bool process_events) {
+  if (reason == RunWait::retry) show_log_lines(LogLines::now);
   if (!process_events) {
     Sleep(static_cast<DWORD>(duration.count()));
     return;

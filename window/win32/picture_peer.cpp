@@ -59,6 +59,7 @@ void PicturePeer::rescaled() {
 void PicturePeer::visible_changed() {
   invalidate(image_.bounds());
   update_hint_area();
+  if (changed_) changed_();
 }
 
 void PicturePeer::bounds_changed() {
@@ -75,9 +76,11 @@ void PicturePeer::picture_changed() {
   pixels_height_ = shown.height();
   pixels_ = shown.over_white();
   invalidate(image_.bounds());
+  if (changed_) changed_();
 }
 
 void PicturePeer::hint_changed() {
+  if (changed_) changed_();
   if (!tooltip_) return;
   TTTOOLINFOW tool = tool_info();
   SendMessageW(tooltip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));

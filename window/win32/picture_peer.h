@@ -6,7 +6,9 @@
 #include <commctrl.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "window/controls.h"
@@ -19,6 +21,8 @@ class PicturePeer final : public ControlPeer {
   PicturePeer(HWND form, Image& image, const Scale& scale);
 
   void attach_hint(HWND tooltip);
+  // Called after every change of what the button shows or says.
+  void tell_changes_to(std::function<void()> changed) { changed_ = std::move(changed); }
   bool hit(POINT at) const;
   void paint(HDC dc) const;
   // The display scale changed: the picture takes the size made for it.
@@ -40,6 +44,7 @@ class PicturePeer final : public ControlPeer {
   const Scale& scale_;
   Bounds shown_at_;
   HWND tooltip_ = nullptr;
+  std::function<void()> changed_;
   std::u16string hint_text_;
   // The picture to show at this scale, mixed over white.
   int pixels_width_ = 0;

@@ -71,6 +71,7 @@ void Win32BackEnd::create_window(::TForm1& form) {
 
   picture_button_ = std::make_unique<PicturePeer>(main_, form.Image1, scale_);
   form.Image1.set_peer(picture_button_.get());
+  picture_button_->tell_changes_to([this] { picture_button_changed(); });
 
   const HWND input = create_child(L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, form.Edit1);
   const HWND response = create_child(L"EDIT", L"", text_box_style, WS_EX_CLIENTEDGE, form.Memo1);

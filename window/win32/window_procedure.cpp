@@ -7,6 +7,7 @@
 #include "window/form1.h"
 #include "window/win32/back_end.h"
 #include "window/win32/picture_peer.h"
+#include "window/win32/taskbar_button.h"
 #include "window/win32/text_box_peers.h"
 
 namespace quorix {
@@ -76,6 +77,11 @@ LRESULT Win32BackEnd::handle_message(HWND window, UINT message, WPARAM wparam, L
     case WM_DPICHANGED:
       dpi_changed(LOWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
       return 0;
+    case WM_GETOBJECT:
+      return accessible_object(wparam, lparam);
+    case assistive_press_message:
+      pressed_by_assistive_technology();
+      return 0;
     case WM_CLOSE:
       close_requested();
       return 0;
@@ -83,6 +89,7 @@ LRESULT Win32BackEnd::handle_message(HWND window, UINT message, WPARAM wparam, L
       PostQuitMessage(0);
       return 0;
     case WM_NCDESTROY:
+      forget_accessible_object();
       main_ = nullptr;
       break;
     default:
@@ -165,6 +172,7 @@ void Win32BackEnd::activated(bool active) {
     if (focus && GetParent(focus) == main_) focus_when_deactivated_ = focus;
     return;
   }
+  taskbar_button_->brought_forward();
   const bool restore = focus_when_deactivated_ && IsWindowVisible(focus_when_deactivated_);
   SetFocus(restore ? focus_when_deactivated_ : main_);
 }

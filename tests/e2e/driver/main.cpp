@@ -31,6 +31,7 @@ constexpr Scenario scenarios[] = {
     {"double_click", double_click_runs_once},
     {"hints", button_hints},
     {"new_user_road", new_user_road},
+    {"accessible_button", accessible_button},
     {"scaled_window", scaled_window},
     {"display_scale_changes", display_scale_changes},
     {"timed_run", timed_run},

@@ -29,6 +29,7 @@ void button_in_hand(Session& session);
 void double_click_runs_once(Session& session);
 void button_hints(Session& session);
 void new_user_road(Session& session);
+void accessible_button(Session& session);
 
 void scaled_window(Session& session);
 void display_scale_changes(Session& session);

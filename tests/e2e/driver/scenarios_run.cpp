@@ -30,8 +30,12 @@ void run_ends_with_message(Session& session, const Program& program, std::string
   check_arrangement(session, program, Arrangement::start);
 }
 
-void check_error_report(Session& session, const Program& program, const std::wstring& expected_text) {
-  const MessageBoxView box = expect_message_box(session, program);
+// A later page that fails for good is asked seven times over about a minute.
+constexpr DWORD later_page_tries_ms = 90000;
+
+void check_error_report(Session& session, const Program& program, const std::wstring& expected_text,
+                        DWORD timeout_ms = 15000) {
+  const MessageBoxView box = expect_message_box(session, program, timeout_ms);
   session.check(box.text == expected_text,
                 "error report text: got " + quoted(box.text) + ", expected " + quoted(expected_text));
   session.check(box.has_icon, "the error report shows no stop icon");
@@ -136,15 +140,33 @@ void refused_connection(Session& session) {
                        "the hidden log keeps its first line after a failed fetch");
 }
 
+long long requests_of(Session& session, std::string_view target_part) {
+  const std::string requests = read_file_bytes(session.work_path("stand_in_api.log"));
+  long long count = 0;
+  for (size_t at = requests.find(target_part); at != std::string::npos; at = requests.find(target_part, at + 1))
+    ++count;
+  return count;
+}
+
+// Page 1 fails for good, right after page 0: the log panel shows the lines
+// of page 0 before page 1 is asked again (the driver reads the box only while
+// the program waits), and the error report comes after the tries.
 void later_page_fails(Session& session) {
   Program program(session);
-  type_reference(session, program, "2500-fail2");
+  announce_taskbar_button(session, program);
+  type_reference(session, program, "2500-fail1");
   click_button(program);
-  check_error_report(session, program, L"HTTP/1.1 500 Internal Server Error.");
+  constexpr std::string_view pages_read = "Извлечено 1000 ID из 2500";
+  if (session.check(wait_log_line(program, pages_read), "the log never showed the page read")) {
+    session.check_number(requests_of(session, "offset=1000&"), 1,
+                         "requests of page 1 when the log first showed the page read before it");
+    session.screenshot_window("WaitingForRetry", program.window());
+  }
+  check_error_report(session, program, L"HTTP/1.1 500 Internal Server Error.", later_page_tries_ms);
   check_arrangement(session, program, Arrangement::running);
   const auto lines = log_lines(program);
-  session.check(!lines.empty() && lines.back() == wide("Извлечено 2000 ID из 2500"),
-                "the last log line should count the two pages read, got " +
+  session.check(!lines.empty() && lines.back() == wide(pages_read),
+                "the last log line should count the page read, got " +
                     (lines.empty() ? std::string("no lines") : quoted(lines.back())));
   session.check(!log_has_line(program, texts::run_done), "the log says the run finished");
   session.screenshot_window("Running", program.window());
@@ -155,6 +177,7 @@ void later_page_fails(Session& session) {
 void whole_group(Session& session) {
   const std::string group = utf8(session.options().argument);
   Program program(session);
+  announce_taskbar_button(session, program);
   run_to_result_ready(session, program, group);
   check_arrangement(session, program, Arrangement::result_ready);
   save_and_check(session, program, session.work_path("whole group.csv"), group);
@@ -166,7 +189,7 @@ void later_page_api_error(Session& session) {
   Program program(session);
   type_reference(session, program, utf8(session.options().argument));
   click_button(program);
-  check_error_report(session, program, L"API Error # 10\r\nInternal server error.");
+  check_error_report(session, program, L"API Error # 10\r\nInternal server error.", later_page_tries_ms);
   check_arrangement(session, program, Arrangement::running);
   session.check(!log_has_line(program, texts::run_done), "the log says the run finished");
 }
@@ -194,12 +217,7 @@ void close_during_run(Session& session) {
   const auto exit_code = program.wait_exit(120000);
   if (!session.check(exit_code.has_value(), "the program did not end after the run")) return;
   session.check_number(*exit_code, 0, "exit code");
-  const std::string requests = read_file_bytes(session.work_path("stand_in_api.log"));
-  long long pages = 0;
-  for (size_t at = requests.find("group_id=100000&"); at != std::string::npos;
-       at = requests.find("group_id=100000&", at + 1))
-    ++pages;
-  session.check_number(pages, 101, "pages requested before the program ended");
+  session.check_number(requests_of(session, "group_id=100000&"), 101, "pages requested before the program ended");
 }
 
 void save_over_longer_file(Session& session) {

@@ -37,6 +37,12 @@ void click_button(const Program& program) {
   last_click = GetTickCount64();
 }
 
+void announce_taskbar_button(Session& session, const Program& program) {
+  const auto owners = top_level_windows(program.process_id(), L"QuorixApplication");
+  if (owners.size() != 1) session.stop("the taskbar button's window was not found");
+  PostMessageW(owners.front(), RegisterWindowMessageW(L"TaskbarButtonCreated"), 0, 0);
+}
+
 void run_to_result_ready(Session& session, const Program& program, std::string_view reference_utf8) {
   type_reference(session, program, reference_utf8);
   click_button(program);
@@ -53,8 +59,8 @@ SaveDialogView open_save_dialog(Session& session, const Program& program) {
   return *dialog;
 }
 
-MessageBoxView expect_message_box(Session& session, const Program& program) {
-  const auto box = wait_message_box(program.process_id());
+MessageBoxView expect_message_box(Session& session, const Program& program, DWORD timeout_ms) {
+  const auto box = wait_message_box(program.process_id(), timeout_ms);
   if (!box) session.stop("no message box appeared");
   session.check_text(box->caption, "Quorix", "message box caption");
   return *box;
