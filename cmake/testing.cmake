@@ -1,6 +1,8 @@
-# quorix_add_test(<name> SOURCES <files...> LIBS <targets...> [ENV <VAR=value...>])
+# quorix_add_test(<name> [ON_DISPLAY] SOURCES <files...> LIBS <targets...> [ENV <VAR=value...>])
 # One GoogleTest program: natively each test case becomes a ctest test; cross-built
 # the whole program is one ctest test run under Wine (one Wine start per program).
+# ON_DISPLAY: the program makes top-level windows, which Wine makes only on an X
+# server, so it runs as the end-to-end tests do.
 if(NOT QUORIX_FUZZ)
   if(CMAKE_CROSSCOMPILING)
     set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
@@ -21,10 +23,15 @@ if(NOT QUORIX_FUZZ)
 endif()
 
 function(quorix_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "ON_DISPLAY" "" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} ${QUORIX_GTEST_LIBS})
-  if(CMAKE_CROSSCOMPILING)
+  if(CMAKE_CROSSCOMPILING AND T_ON_DISPLAY)
+    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/run.sh --build ${CMAKE_BINARY_DIR}
+                                  --gtest $<TARGET_FILE:${name}> --name ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${T_ENV}" TIMEOUT 300
+                         FIXTURES_REQUIRED e2e_wine RESOURCE_LOCK e2e_display)
+  elseif(CMAKE_CROSSCOMPILING)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${T_ENV}" TIMEOUT 300)
   else()

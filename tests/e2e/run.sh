@@ -4,6 +4,7 @@
 #   run.sh --build <dir> --driver <exe> --program <exe> [--api <stand_in_api> --port <n>]
 #          [--expect <group>]... [--locale <LC_ALL>] [--name <label>] [--arg <value>]
 #          [--closed-port <n>] [--dpi <n>] [--artwork <dir>] <scenario>
+#   run.sh --build <dir> --gtest <exe> --name <label>
 #   run.sh --build <dir> --fresh-prefix
 #
 # Starts Xvfb only when DISPLAY is unset, the stand-in API only with --api, and
@@ -11,11 +12,13 @@
 # makes sure nothing listens on that port, for a scenario that needs a refusal.
 # --dpi runs on a display of that resolution (the registry's LogPixels, in a
 # Wine prefix of its own); --artwork hands the driver the button pictures.
+# --gtest runs a test program that makes the program's real windows instead.
 set -euo pipefail
 . "$(dirname "$0")/../../scripts/stand_in_api.sh"
 . "$(dirname "$0")/../../scripts/wine_prefix.sh"
 
 build='' driver='' program='' api='' port='' closed_port='' locale=ru_RU.CP1251 name='' arg='' fresh=no scenario=''
+gtest=''
 dpi=96 artwork=''
 expects=()
 while [ $# -gt 0 ]; do
@@ -32,6 +35,7 @@ while [ $# -gt 0 ]; do
     --arg) arg=$2; shift 2 ;;
     --dpi) dpi=$2; shift 2 ;;
     --artwork) artwork=$2; shift 2 ;;
+    --gtest) gtest=$2; shift 2 ;;
     --fresh-prefix) fresh=yes; shift ;;
     -*) echo "run.sh: unknown option $1" >&2; exit 2 ;;
     *) scenario=$1; shift ;;
@@ -60,10 +64,13 @@ if [ "$fresh" = yes ]; then
   exit 0
 fi
 
-if [ -z "$scenario" ] || [ -z "$driver" ] || [ -z "$program" ]; then
+if [ -n "$gtest" ]; then
+  [ -n "$name" ] || { echo "run.sh: --gtest needs --name" >&2; exit 2; }
+elif [ -z "$scenario" ] || [ -z "$driver" ] || [ -z "$program" ]; then
   echo "run.sh: a scenario, --driver and --program are required" >&2; exit 2
+else
+  [ -f "$program" ] || { echo "run.sh: no program at $program" >&2; exit 2; }
 fi
-[ -f "$program" ] || { echo "run.sh: no program at $program" >&2; exit 2; }
 if [ "$dpi" != 96 ]; then
   wine reg add 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts' \
     /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
@@ -112,13 +119,17 @@ if [ -n "$closed_port" ] && (exec 3<>"/dev/tcp/127.0.0.1/$closed_port") 2>/dev/n
   exit 1
 fi
 
-windows_path() { printf 'Z:%s' "${1//\//\\}"; }
-
-args=(--program "$(windows_path "$program")" --work "$(windows_path "$work")"
-      --shots "$(windows_path "$shots")" --name "$name")
-[ -z "$arg" ] || args+=(--arg "$arg")
-[ -z "$artwork" ] || args+=(--artwork "$(windows_path "$(cd "$artwork" && pwd)")")
-echo "run.sh: $scenario on $DISPLAY under LC_ALL=$locale" >&2
+if [ -n "$gtest" ]; then
+  command=("$gtest")
+else
+  windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+  args=(--program "$(windows_path "$program")" --work "$(windows_path "$work")"
+        --shots "$(windows_path "$shots")" --name "$name")
+  [ -z "$arg" ] || args+=(--arg "$arg")
+  [ -z "$artwork" ] || args+=(--artwork "$(windows_path "$(cd "$artwork" && pwd)")")
+  command=("$driver" "$scenario" "${args[@]}")
+fi
+echo "run.sh: ${gtest:-$scenario} on $DISPLAY under LC_ALL=$locale" >&2
 status=0
-LC_ALL=$locale timeout 240 wine "$driver" "$scenario" "${args[@]}" || status=$?
+LC_ALL=$locale timeout 240 wine "${command[@]}" || status=$?
 exit "$status"
