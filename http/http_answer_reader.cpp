@@ -168,10 +168,10 @@ AnswerHead AnswerReader::read_head(std::chrono::milliseconds wait_limit) {
   }
 }
 
-std::string AnswerReader::read_body(const AnswerHead& head, std::chrono::milliseconds wait_limit) {
-  std::string body;
-  read_body_into(head, wait_limit, &body);
-  return body;
+std::string AnswerReader::read_body(const AnswerHead& head, std::chrono::milliseconds wait_limit, std::string room) {
+  room.clear();
+  read_body_into(head, wait_limit, &room);
+  return room;
 }
 
 void AnswerReader::skip_body(const AnswerHead& head, std::chrono::milliseconds wait_limit) {

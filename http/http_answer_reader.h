@@ -41,8 +41,9 @@ inline constexpr const char* undefined = "Undefined situation";
 
 inline constexpr std::size_t max_head_line = 16384;
 inline constexpr std::size_t max_head_size = 1 << 20;
-// Room for bytes received and not yet read; larger reads do not pay.
-inline constexpr std::size_t receive_buffer_size = 64 * 1024;
+// Room for bytes received and not yet read: a whole page of the API (about
+// 80 KB) comes in one read, and each read costs round trips to the system.
+inline constexpr std::size_t receive_buffer_size = 256 * 1024;
 
 struct AnswerHead {
   std::string status_line;                                  // as received, without its line end
@@ -75,8 +76,9 @@ class AnswerReader {
   AnswerHead read_head(std::chrono::milliseconds wait_limit);
   // The body of a complete head with its framing removed. A body that ends
   // before its "Content-Length" or its last chunk fails as `closed`; one
-  // framed only by the end of the source is whatever arrived.
-  std::string read_body(const AnswerHead& head, std::chrono::milliseconds wait_limit);
+  // framed only by the end of the source is whatever arrived. `room`, a
+  // former body, lends its memory: nothing of its bytes remains.
+  std::string read_body(const AnswerHead& head, std::chrono::milliseconds wait_limit, std::string room = {});
   // Reads the body as `read_body` does and drops it.
   void skip_body(const AnswerHead& head, std::chrono::milliseconds wait_limit);
   // The source has ended: the connection cannot carry another request.

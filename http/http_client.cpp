@@ -36,12 +36,12 @@ HttpClient::HttpClient(std::string host, std::uint16_t port, HttpLimits limits)
       limits_(limits),
       receive_buffer_(std::make_unique_for_overwrite<char[]>(receive_buffer_size)) {}
 
-std::string HttpClient::fetch_page(std::string_view group_id, int page) {
+std::string HttpClient::fetch_page(std::string_view group_id, int page, std::string room) {
   const std::string request =
       request_head(request_target(page_path(group_id, page)), host_, cookies_.cookie_list(host_, api_folder, now()));
   Exchange answer;
   try {
-    answer = exchange(request);
+    answer = exchange(request, std::move(room));
   } catch (const SocketError& failure) {
     // Whatever broke the exchange leaves the connection in an unknown state.
     connection_.reset();
@@ -58,13 +58,18 @@ std::string HttpClient::fetch_page(std::string_view group_id, int page) {
   return std::move(answer.body);
 }
 
+// A server closes a kept connection once it has lain idle for seconds, and
+// says so in the answer's head when it closes at once. The poll costs every
+// page round trips to the system (two under Wine), so a run's pages, which
+// follow each other within milliseconds, are spared it.
 Connection& HttpClient::open_connection() {
-  if (connection_ && (!reusable_ || connection_->closed_by_peer())) connection_.reset();
+  const bool idle = std::chrono::steady_clock::now() - answered_ >= limits_.idle_check;
+  if (connection_ && (!reusable_ || (idle && connection_->closed_by_peer()))) connection_.reset();
   if (!connection_) connection_ = connect_tcp(host_, port_, limits_.connect);
   return *connection_;
 }
 
-HttpClient::Exchange HttpClient::exchange(const std::string& request) {
+HttpClient::Exchange HttpClient::exchange(const std::string& request, std::string room) {
   Connection& connection = open_connection();
   reusable_ = false;
   connection.send_all(request.data(), request.size());
@@ -82,10 +87,11 @@ HttpClient::Exchange HttpClient::exchange(const std::string& request) {
     return answer;
   }
   if (success)
-    answer.body = reader.read_body(answer.head, limits_.read);
+    answer.body = reader.read_body(answer.head, limits_.read, std::move(room));
   else
     reader.skip_body(answer.head, limits_.failure_body);
   reusable_ = !answer.head.asks_to_close() && !reader.source_ended();
+  answered_ = std::chrono::steady_clock::now();
   return answer;
 }
 

@@ -18,6 +18,9 @@ struct HttpLimits {
   std::chrono::milliseconds connect{15000};      // a connection attempt
   std::chrono::milliseconds read{30000};         // each wait for a head or a success body
   std::chrono::milliseconds failure_body{2000};  // each wait for the body of a failure answer
+  // A kept connection idle this long is polled for a close before it carries
+  // a request; one that answered a moment ago is taken as open.
+  std::chrono::milliseconds idle_check{50};
 };
 
 class HttpClient : public PageFetcher {
@@ -26,7 +29,7 @@ class HttpClient : public PageFetcher {
 
   // Throws FetchError with the failure's message: a socket error, one of
   // `answer_failure`, or the status line of a failure answer.
-  std::string fetch_page(std::string_view group_id, int page) override;
+  std::string fetch_page(std::string_view group_id, int page, std::string room) override;
 
  private:
   struct Exchange {
@@ -34,7 +37,7 @@ class HttpClient : public PageFetcher {
     std::string body;
   };
 
-  Exchange exchange(const std::string& request);
+  Exchange exchange(const std::string& request, std::string room);
   Connection& open_connection();
 
   std::string host_;
@@ -43,6 +46,7 @@ class HttpClient : public PageFetcher {
   std::unique_ptr<Connection> connection_;
   std::unique_ptr<char[]> receive_buffer_;
   bool reusable_ = false;
+  std::chrono::steady_clock::time_point answered_;  // when the last answer was read whole
   CookieStore cookies_;
 };
 

@@ -57,11 +57,12 @@ std::optional<std::string_view> error_text(std::string_view page_text) {
 // Writes the page text into a buffer of one byte per answer byte, which is
 // always enough: every character takes at least one byte of UTF-8, and one
 // above U+FFFF, four bytes, gives at most two.
+template <class Block>
 class SingleByteOut {
  public:
   SingleByteOut(char* bytes, const SingleByteTable& table) : bytes_(bytes), table_(table) {}
   void ascii(const unsigned char* run, std::size_t count) {
-    words::copy_short(bytes_, reinterpret_cast<const char*>(run), count);
+    Block::copy(bytes_, reinterpret_cast<const char*>(run), count);
     bytes_ += count;
   }
   void code_point(char32_t c) {
@@ -81,6 +82,42 @@ class SingleByteOut {
   char* bytes_;
   const SingleByteTable& table_;
 };
+
+// The conversion with a single-byte code page, in one pass.
+template <class Block>
+void convert_single_byte(std::string_view answer, std::string& room, const SingleByteTable& table) {
+  room.resize(answer.size());
+  SingleByteOut<Block> out(room.data(), table);
+  decode_utf8_into<Block>(answer, out);
+  room.resize(static_cast<std::size_t>(out.end() - room.data()));
+}
+
+void convert_single_byte_in_words(std::string_view answer, std::string& room, const SingleByteTable& table) {
+  convert_single_byte<WordBlock>(answer, room, table);
+}
+
+// Built for SSE2 as a whole, so that every step inlines.
+[[gnu::target("sse2"), gnu::flatten]] void convert_single_byte_with_sse2(std::string_view answer, std::string& room,
+                                                                         const SingleByteTable& table) {
+  convert_single_byte<Sse2Block>(answer, room, table);
+}
+
+// The member lines of a page, each followed by CR LF. The searches it makes
+// take the block of `use_sse2`, which also chooses which of the two builds
+// below runs.
+void append_each_member_line(std::string& out, std::string_view page_text) {
+  MemberScanner scanner(page_text);
+  MemberFields fields;
+  while (scanner.next(fields)) {
+    append_member_line(out, fields);
+    out.append("\r\n");
+  }
+}
+
+[[gnu::target("sse2"), gnu::flatten]] void append_each_member_line_with_sse2(std::string& out,
+                                                                             std::string_view page_text) {
+  append_each_member_line(out, page_text);
+}
 
 }  // namespace
 
@@ -111,10 +148,11 @@ std::optional<ApiError> api_error(std::string_view page_text) {
 std::string convert_answer(std::string_view answer, std::string room) {
   const SingleByteTable* table = single_byte_table();
   if (!table) return to_ansi(decode_utf8(answer));
-  room.resize(answer.size());
-  SingleByteOut out(room.data(), *table);
-  decode_utf8_into(answer, out);
-  room.resize(static_cast<std::size_t>(out.end() - room.data()));
+  if (use_sse2) {
+    convert_single_byte_with_sse2(answer, room, *table);
+  } else {
+    convert_single_byte_in_words(answer, room, *table);
+  }
   return room;
 }
 
@@ -157,6 +195,14 @@ bool MemberScanner::next(MemberFields& out) {
   out.last_name = text_.substr(last_name_start, quote - last_name_start);
   position_ = quote + 1;
   return true;
+}
+
+void append_member_lines(std::string& out, std::string_view page_text) {
+  if (use_sse2) {
+    append_each_member_line_with_sse2(out, page_text);
+  } else {
+    append_each_member_line(out, page_text);
+  }
 }
 
 // The fields are short: copied a word at a time, the line costs one call

@@ -54,4 +54,7 @@ class MemberScanner {
 // Appends uid;first name;last name; with no line end.
 void append_member_line(std::string& out, const MemberFields& fields);
 
+// Appends the member line of each match in the page text, each followed by CR LF.
+void append_member_lines(std::string& out, std::string_view page_text);
+
 }  // namespace quorix

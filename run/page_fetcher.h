@@ -27,7 +27,9 @@ class PageFetcher {
   virtual ~PageFetcher() = default;
   // The raw body bytes of a success answer for page `page` (offset page x
   // page_size); throws FetchError with the failure's message otherwise.
-  virtual std::string fetch_page(std::string_view group_id, int page) = 0;
+  // `room`, a former answer, lends its memory, so that a run's pages need no
+  // fresh memory each; nothing of its bytes remains.
+  virtual std::string fetch_page(std::string_view group_id, int page, std::string room) = 0;
 };
 
 }  // namespace quorix

@@ -54,8 +54,9 @@ PageReader::Try PageReader::try_once(int page) {
   wait(pace_.wait_before_request(window_.now()), RunWait::pace, page);
   pace_.request_started(window_.now());
   try {
-    spare_page_text_ =
-        window_.set_response_text(convert_answer(fetcher_.fetch_page(group_id_, page), std::move(spare_page_text_)));
+    std::string answer = fetcher_.fetch_page(group_id_, page, std::move(spare_answer_));
+    spare_page_text_ = window_.set_response_text(convert_answer(answer, std::move(spare_page_text_)));
+    spare_answer_ = std::move(answer);
   } catch (const FetchError& failure) {
     // Page 0 is tried once: most likely the reference is wrong.
     if (page == 0) return {{PageOutcome::Kind::failed_without_reason, {}}};

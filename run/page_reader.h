@@ -49,7 +49,10 @@ class PageReader {
   PageFetcher& fetcher_;
   RequestPace& pace_;
   std::string group_id_;
-  std::string spare_page_text_;  // the response buffer's former text, for its memory
+  // Former texts, for their memory: a page's worth of fresh memory costs
+  // page faults on every page.
+  std::string spare_answer_;
+  std::string spare_page_text_;  // the response buffer's
 };
 
 }  // namespace quorix

@@ -15,15 +15,11 @@ constexpr const char* wrong_reference = "Введена неправильная
 
 // A page's lines go to the result list as one block, never longer than the
 // page text: each member's delimiters there take more room than its line's.
-void append_page_members(RunWindow& window) {
-  MemberScanner scanner(window.response_text());
-  MemberFields fields;
-  std::string lines;
+// `lines` keeps its memory from page to page.
+void append_page_members(RunWindow& window, std::string& lines) {
+  lines.clear();
   lines.reserve(window.response_text().size());
-  while (scanner.next(fields)) {
-    append_member_line(lines, fields);
-    lines.append("\r\n");
-  }
+  append_member_lines(lines, window.response_text());
   window.append_result_lines(lines);
 }
 
@@ -85,7 +81,8 @@ void extraction_run(RunWindow& window, PageFetcher& fetcher, RequestPace& pace) 
   window.append_log_line("Количество пользователей группы: " + std::to_string(count));
 
   window.clear_result_list();
-  append_page_members(window);
+  std::string lines;
+  append_page_members(window, lines);
   window.expect_result_lines(count);
   log_progress(window, count);
 
@@ -99,7 +96,7 @@ void extraction_run(RunWindow& window, PageFetcher& fetcher, RequestPace& pace) 
       // Unlike page 0's, a later page's failure is not the user's doing: it
       // leaves the run for the error report, the window as it stands.
       if (outcome.kind != PageOutcome::Kind::members) throw std::runtime_error(outcome.failure);
-      append_page_members(window);
+      append_page_members(window, lines);
       log_progress(window, count);
       window.scroll_log_one_line();
     }

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "text/words.h"
+#include "text/byte_blocks.h"
 
 namespace quorix {
 
@@ -22,19 +22,20 @@ Decoded decode_at(std::string_view text, std::size_t at);
 
 // Decodes `text` in one pass: each run of ASCII bytes (the zero byte is a
 // fault) goes to out.ascii(bytes, count), every other character to
-// out.code_point(c).
-template <class Out>
+// out.code_point(c). `Block` is how many bytes the ASCII runs are looked at
+// at once (byte_blocks.h).
+template <class Block = WordBlock, class Out>
 void decode_utf8_into(std::string_view text, Out& out) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t size = text.size();
   std::size_t i = 0;
   while (i < size) {
-    // Most of a page is ASCII: a word at a time up to the first byte that
+    // Most of a page is ASCII: a block at a time up to the first byte that
     // is zero or above 0x7F.
     const std::size_t run = i;
-    for (; size - i >= words::size; i += words::size) {
-      if (const words::Word stops = words::zero_or_high_bytes(words::load(bytes + i))) {
-        i += words::first_marked(stops);
+    for (; size - i >= Block::size; i += Block::size) {
+      if (const auto stops = Block::stops(bytes + i)) {
+        i += Block::first(stops);
         break;
       }
     }

@@ -11,14 +11,15 @@ using test_support::PieceSource;
 using AtEnd = PieceSource::AtEnd;
 constexpr std::chrono::milliseconds wait{100};
 
-// The body of the answer, or the failure's message.
+// The body of the answer, or the failure's message. The body is read into
+// the room of a former, longer one, none of whose bytes may remain.
 std::string read_answer(const std::string& bytes, std::size_t piece, AtEnd at_end = AtEnd::close) {
   PieceSource source(bytes, piece, at_end);
   AnswerReader reader(source);
   try {
     const AnswerHead head = reader.read_head(wait);
     if (!head.complete) return "incomplete head";
-    return "body:" + reader.read_body(head, wait);
+    return "body:" + reader.read_body(head, wait, std::string(100, '!'));
   } catch (const AnswerError& e) {
     return e.what();
   }
@@ -107,12 +108,14 @@ TEST(AnswerReader, RefusesAHeadWithoutEnd) {
   EXPECT_EQ(read_answer(bytes, 65536, AtEnd::stall), "Max header size exceeded.");
 }
 
-TEST(AnswerReader, ReadsALargeBodyInLargeBlocks) {
-  const std::string body(70000, 'b');
-  PieceSource source("HTTP/1.1 200 OK\r\nContent-Length: 70000\r\n\r\n" + body, 1 << 20);
+// Each read costs round trips to the system: an answer of a members page's
+// size (about 80 KB) that has arrived whole is taken in one.
+TEST(AnswerReader, ReadsAPageSizedAnswerInOneRead) {
+  const std::string body(90000, 'b');
+  PieceSource source("HTTP/1.1 200 OK\r\nContent-Length: 90000\r\n\r\n" + body, 1 << 20);
   AnswerReader reader(source);
   EXPECT_EQ(reader.read_body(reader.read_head(wait), wait), body);
-  EXPECT_LE(source.receives(), 3);
+  EXPECT_EQ(source.receives(), 1);
 }
 
 TEST(AnswerReader, SkipsAFailureBodyAndStopsAtItsEnd) {

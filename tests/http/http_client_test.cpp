@@ -192,6 +192,27 @@ INSTANTIATE_TEST_SUITE_P(
         ReconnectCase{"ReadTimeout", {server::read_request(), server::send("HTTP/1.1 200 OK\r\n")}, "Read Timeout"}),
     [](const auto& test) { return std::string(test.param.name); });
 
+// Pages that follow at once go out unpolled; a server that closes a kept
+// connection at that moment, without saying so, costs the page a passing
+// fault, which the run tries again, on a new connection.
+TEST(HttpClient, AConnectionClosedAMomentAfterItsAnswerFailsTheNextPageAsPassing) {
+  ScriptedServer s({{server::read_request(), server::send(ok_hello), server::close_connection()},
+                    {server::read_request(), server::send(ok_hello)}});
+  HttpLimits limits = short_limits;
+  limits.idle_check = 60s;
+  HttpClient client("127.0.0.1", s.port(), limits);
+  EXPECT_EQ(fetch(client, "1", 0), "body:hello");
+  std::this_thread::sleep_for(100ms);
+  try {
+    client.fetch_page("1", 1, {});
+    ADD_FAILURE() << "the page went out on the closed connection and succeeded";
+  } catch (const FetchError& failure) {
+    EXPECT_TRUE(failure.passing()) << failure.what();
+  }
+  EXPECT_EQ(fetch(client, "1", 1), "body:hello");
+  EXPECT_EQ(s.connections_accepted(), 2);
+}
+
 TEST(HttpClient, ReportsAResetConnectionAndConnectsAnew) {
   if (test_support::running_under_wine()) GTEST_SKIP() << "Wine reads a reset connection as closed";
   ScriptedServer s(
@@ -241,8 +262,10 @@ TEST(HttpClient, CarriesManyLargePagesOverOneConnection) {
   }
   ScriptedServer s({script}, {.piece_size = 1 << 16, .piece_pause = 0us});
   HttpClient client = client_of(s);
+  std::string answer;
   for (int page = 0; page < pages; ++page) {
-    const std::string answer = client.fetch_page("1", page);
+    // Each page in the room of the one before, as a run reads them.
+    answer = client.fetch_page("1", page, std::move(answer));
     ASSERT_EQ(answer.size(), body.size());
     ASSERT_EQ(answer[page], 'x');
     ASSERT_EQ(answer[page + 1], 'm');

@@ -33,7 +33,15 @@ void PrintTo(const LinesCase& c, std::ostream* out) { *out << testing::PrintToSt
 
 class MemberLines : public testing::TestWithParam<LinesCase> {};
 
-TEST_P(MemberLines, InOrder) { EXPECT_EQ(member_lines(GetParam().page_text), GetParam().lines); }
+TEST_P(MemberLines, InOrder) {
+  EXPECT_EQ(member_lines(GetParam().page_text), GetParam().lines);
+  // The page's block of lines, as the run takes it, after what the block held.
+  std::string expected = "held\r\n";
+  for (const std::string& line : GetParam().lines) expected += line + "\r\n";
+  std::string block = "held\r\n";
+  append_member_lines(block, GetParam().page_text);
+  EXPECT_EQ(block, expected);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     PageTexts, MemberLines,
@@ -241,6 +249,20 @@ INSTANTIATE_TEST_SUITE_P(
                     "1234567\xD0\x90"
                     "12345678\xD0",
                     "a\x80\xBF\x80z\xC0\xAF\xED\xA0\x80\xFF\xF5", "zero\0byte\0\0in ascii"s));
+
+// ASCII runs of every length around the blocks (eight and sixteen bytes),
+// each ended by a kind of byte that ends a run.
+TEST(ConvertAnswer, AsciiRunsEndWhereTheirLastByteIs) {
+  for (const std::string& stop : {"\xD0\x90"s, "\0"s, "\x80"s, "\xE2\x82"s, "\xF0\x9F\x98\x80"s}) {
+    for (std::size_t before = 0; before <= 40; ++before) {
+      for (const std::size_t after : {0u, 1u, 17u}) {
+        const std::string run(before, 'a'), rest(after, 'z');
+        ASSERT_EQ(convert_answer(run + stop + rest), run + to_ansi(decode_utf8(stop)) + rest)
+            << before << " bytes, then " << testing::PrintToString(stop) << ", then " << after;
+      }
+    }
+  }
+}
 
 TEST(ConvertAnswer, SequenceCutAtTheEndKeepsThePage) {
   const auto page_text = convert_answer(page_with_second_member("A") + "\xD0");

@@ -2,14 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <string_view>
 
 namespace quorix {
 namespace {
 
-// Texts of every length around the eight-byte blocks, with the sought bytes
-// at every place and in runs, searched from every start, against the
-// library's own search.
+// Texts of every length around the blocks (eight and sixteen bytes), with
+// the sought bytes at every place and in runs, searched from every start,
+// against the library's own search.
 class ByteSearch : public testing::TestWithParam<std::string> {};
 
 std::string text_of_length(std::size_t length, std::size_t seed) {
@@ -32,6 +34,11 @@ TEST_P(ByteSearch, FindsWhatTheLibraryFinds) {
               << "text \"" << text << "\" from " << from;
         }
       }
+      if (!needle.empty()) {
+        std::size_t count = 0;
+        for (auto at = text.find(needle); at != std::string::npos; at = text.find(needle, at + needle.size())) ++count;
+        ASSERT_EQ(count_text(text, needle), count) << "text \"" << text << "\"";
+      }
     }
   }
 }
@@ -39,6 +46,17 @@ TEST_P(ByteSearch, FindsWhatTheLibraryFinds) {
 INSTANTIATE_TEST_SUITE_P(Needles, ByteSearch,
                          testing::Values("", "a", "\"", "\n", "x", "\r\n", "ab", "aa", "a\"", "ab\"\r", ":,a",
                                          "b\"\r\n:,ab", "ab\"\r\n:,ab\"", "\"\"\"\"\"\"\"\"\"\""));
+
+// The word-at-a-time fallback runs only when asked for (see
+// tests/support/word_blocks.cpp); otherwise the processor chooses.
+TEST(ByteBlocks, AreTheProcessorsChoiceUnlessTheFallbackIsAskedFor) {
+  const char* choice = std::getenv("QUORIX_TEST_WORD_BLOCKS");
+  const bool fallback = choice && std::string_view(choice) == "1";
+  EXPECT_EQ(use_sse2, !fallback && sse2_present());
+#if defined(__x86_64__)
+  EXPECT_TRUE(sse2_present()) << "every 64-bit x86 processor has SSE2";
+#endif
+}
 
 TEST(ByteSearch, HighAndZeroBytesAreBytesLikeAnyOther) {
   using namespace std::string_literals;

@@ -10,13 +10,6 @@ namespace {
 
 constexpr std::u16string_view line_break = u"\r\n";
 
-int count_line_breaks(std::string_view text) {
-  int count = 0;
-  for (auto at = find_text(text, "\r\n", 0); at != std::string_view::npos; at = find_text(text, "\r\n", at + 2))
-    ++count;
-  return count;
-}
-
 }  // namespace
 
 void Control::set_visible(bool visible) {
@@ -64,7 +57,7 @@ std::string PageMemo::set_text(std::string text) {
 void LineList::append_lines(std::string_view lines) {
   text_.append(lines);
   // A CR LF inside a line counts too, on purpose: the file shows it as a line break.
-  line_count_ += count_line_breaks(lines);
+  line_count_ += static_cast<int>(count_text(lines, "\r\n"));
 }
 
 // A list grown by doubling copies itself and touches fresh pages at every

@@ -5,12 +5,17 @@
 namespace quorix {
 
 // A count of 0 or less gives no scale to show; the lines read may exceed
-// the count the API reported, and the bar ends full.
+// the count the API reported, and the bar ends full. The bar moves in
+// hundredths: each value is a call to the system's shell, which a large
+// group would otherwise make a thousand times for steps no one sees.
 void RunTaskbar::page_read(std::int32_t read, std::int32_t count) {
   if (count <= 0) return;
   set_state(TaskbarState::normal);
-  taskbar_.set_progress_value(static_cast<std::uint64_t>(std::clamp(read, 0, count)),
-                              static_cast<std::uint64_t>(count));
+  const std::int32_t shown = std::clamp(read, 0, count);
+  const auto percent = static_cast<int>(std::int64_t{shown} * 100 / count);
+  if (percent == shown_percent_) return;
+  shown_percent_ = percent;
+  taskbar_.set_progress_value(static_cast<std::uint64_t>(shown), static_cast<std::uint64_t>(count));
 }
 
 void RunTaskbar::waiting(RunWait reason) {

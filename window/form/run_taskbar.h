@@ -26,6 +26,7 @@ class RunTaskbar {
 
   Taskbar& taskbar_;
   TaskbarState state_ = TaskbarState::none;
+  int shown_percent_ = -1;  // of the bar's value last shown, -1 for none
 };
 
 }  // namespace quorix

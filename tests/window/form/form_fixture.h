@@ -34,7 +34,7 @@ class ScriptedFetcher final : public PageFetcher {
   std::vector<std::chrono::steady_clock::time_point> fetch_times;
   const HeadlessBackEnd* screen = nullptr;
 
-  std::string fetch_page(std::string_view, int page) override {
+  std::string fetch_page(std::string_view, int page, std::string) override {
     const auto tries = std::count(fetched.begin(), fetched.end(), page);
     fetched.push_back(page);
     if (screen) fetch_times.push_back(screen->clock);

@@ -1,6 +1,7 @@
 // What a run shows on the taskbar button, call by call, whatever the API does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -38,6 +39,7 @@ struct TaskbarCase {
 void PrintTo(const TaskbarCase& c, std::ostream* out) { *out << c.name; }
 
 class RunOnTheTaskbar : public ::testing::TestWithParam<TaskbarCase>, protected quorix::test_support::RunFixture {};
+class RunOnTheTaskbarOfALargeGroup : public ::testing::Test, protected quorix::test_support::RunFixture {};
 
 TEST_P(RunOnTheTaskbar, ShowsProgressWaitsAndTheEnd) {
   const TaskbarCase& c = GetParam();
@@ -92,5 +94,18 @@ INSTANTIATE_TEST_SUITE_P(
                     {answer(members_page(1200, 1001, 1000))},
                     {"state normal", "progress 1000 of 1200", "progress 1200 of 1200", "state none", "flash"}}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// A group of many pages moves the bar in hundredths, and it ends full.
+TEST_F(RunOnTheTaskbarOfALargeGroup, MovesTheBarInHundredths) {
+  constexpr int count = 250000;
+  for (int page = 0; page <= count / 1000; ++page) api->answers[page] = page_of(count, page);
+  start(u"club42");
+  const auto values = std::count_if(screen.taskbar_calls.begin(), screen.taskbar_calls.end(),
+                                    [](const std::string& call) { return call.starts_with("progress "); });
+  EXPECT_GE(values, 100);
+  EXPECT_LE(values, 101);
+  ASSERT_GE(screen.taskbar_calls.size(), 3u);
+  EXPECT_EQ(screen.taskbar_calls[screen.taskbar_calls.size() - 3], "progress 250000 of 250000");
+}
 
 }  // namespace
