@@ -5,11 +5,10 @@
 #include "platform/result_file.h"
 #include "platform/system_text.h"
 #include "platform/wide_error.h"
+#include "platform/wide_text_win32.h"
 
 namespace quorix {
 namespace {
-
-const wchar_t* wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
 
 std::u16string full_path(const std::u16string& path) {
   const DWORD size = GetFullPathNameW(wide(path), 0, nullptr, nullptr);

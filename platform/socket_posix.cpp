@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/receive_timeout.h"
 #include "platform/socket.h"
 
 namespace quorix {
@@ -93,11 +94,14 @@ class PosixConnection : public Connection {
     }
   }
 
-  // The wait is the socket's own receive timeout: one system call a wait.
   std::ptrdiff_t receive(char* buffer, std::size_t size, std::chrono::milliseconds limit) override {
-    // A timeout of 0 would mean no limit at all.
-    if (limit.count() <= 0 && !wait_for(fd_, POLLIN, limit)) return -1;
-    if (limit.count() > 0) set_receive_timeout(limit);
+    const bool ready = timeout_.prepare(
+        limit, [&] { return wait_for(fd_, POLLIN, limit); },
+        [&](long long ms) {
+          const timeval wait{static_cast<time_t>(ms / 1000), static_cast<suseconds_t>(ms % 1000 * 1000)};
+          if (::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait) != 0) fail_with_errno();
+        });
+    if (!ready) return -1;
     for (;;) {
       const ssize_t got = ::recv(fd_, buffer, size, 0);
       if (got >= 0) return got;
@@ -115,16 +119,8 @@ class PosixConnection : public Connection {
   }
 
  private:
-  void set_receive_timeout(std::chrono::milliseconds limit) {
-    if (limit == receive_timeout_) return;
-    const long long ms = std::min<long long>(limit.count(), 0x7fffffff);
-    const timeval wait{static_cast<time_t>(ms / 1000), static_cast<suseconds_t>(ms % 1000 * 1000)};
-    if (::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait) != 0) fail_with_errno();
-    receive_timeout_ = limit;
-  }
-
   int fd_;
-  std::chrono::milliseconds receive_timeout_{0};  // none set
+  ReceiveTimeout timeout_;
 };
 
 in_addr resolve(const std::string& host) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/receive_timeout.h"
 #include "platform/socket.h"
 
 namespace quorix {
@@ -55,9 +56,15 @@ class WinsockConnection : public Connection {
   // The wait is the socket's own receive timeout: a select() before every
   // recv() costs several round trips to the system under some systems.
   std::ptrdiff_t receive(char* buffer, std::size_t size, std::chrono::milliseconds limit) override {
-    // A timeout of 0 would mean no limit at all.
-    if (limit.count() <= 0 && !wait_readable(socket_, limit)) return -1;
-    if (limit.count() > 0) set_receive_timeout(limit);
+    const bool ready = timeout_.prepare(
+        limit, [&] { return wait_readable(socket_, limit); },
+        [&](long long ms) {
+          const auto option = static_cast<DWORD>(ms);
+          if (::setsockopt(socket_, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&option), sizeof option) !=
+              0)
+            fail_with_last_error();
+        });
+    if (!ready) return -1;
     const int got = ::recv(socket_, buffer, static_cast<int>(std::min<std::size_t>(size, 1 << 30)), 0);
     if (got == SOCKET_ERROR) {
       // The connection is of no further use after a timeout; its owner drops it.
@@ -76,16 +83,8 @@ class WinsockConnection : public Connection {
   }
 
  private:
-  void set_receive_timeout(std::chrono::milliseconds limit) {
-    const auto ms = static_cast<DWORD>(std::min<long long>(limit.count(), 0x7fffffff));
-    if (ms == receive_timeout_ms_) return;
-    if (::setsockopt(socket_, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&ms), sizeof ms) != 0)
-      fail_with_last_error();
-    receive_timeout_ms_ = ms;
-  }
-
   SOCKET socket_;
-  DWORD receive_timeout_ms_ = 0;  // none set
+  ReceiveTimeout timeout_;
 };
 
 in_addr resolve(const std::string& host) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test: natively
-# with sanitizers, cross-built under Wine (unit and end-to-end), and the fuzzers.
+# Installs what is missing, checks the sources' format, builds everything and
+# runs every test: natively with sanitizers, cross-built under Wine (unit and
+# end-to-end), and the fuzzers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -15,6 +16,13 @@ cmake --build "$fuzz" -j"$jobs"
 
 status=0
 summary=()
+echo "== format"
+if git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror; then
+  summary+=("format: the sources keep .clang-format")
+else
+  status=1
+  summary+=("format: drifted from .clang-format (clang-format -i the files named above)")
+fi
 for dir in "$native" "$win32" "$fuzz"; do
   echo "== ctest in $dir"
   if (cd "$dir" && ctest --output-on-failure -j"$jobs" | tee ctest.log); then :; else status=1; fi

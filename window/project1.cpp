@@ -5,10 +5,10 @@
 #include <exception>
 #include <memory>
 
-#include "extraction/http_client.h"
+#include "http/http_client.h"
 #include "platform/ansi_code_page.h"
-#include "window/error_report_text.h"
-#include "window/form1.h"
+#include "window/form/error_report_text.h"
+#include "window/form/form1.h"
 #include "window/win32/back_end.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {

@@ -3,7 +3,8 @@
 // 127.0.0.1, as the program's run asks for them, over one kept-alive
 // connection with blocking recv into one buffer, and drops them: the least a
 // Windows program can spend on the same bytes. Prints the wall seconds from
-// the connect to the last byte and the bytes received.
+// the connect to the last byte, the bytes received, and (under Wine, from the
+// Linux process's counters) the page faults of the fetch and the peak memory.
 #include <winsock2.h>
 
 #include <cstdio>
@@ -60,6 +61,32 @@ class Receiver {
   std::size_t end_ = 0;
 };
 
+// Under Wine the program is a Linux process, whose own counters Z:\\proc shows.
+long minor_faults() {
+  std::FILE* file = std::fopen("Z:\\proc\\self\\stat", "r");
+  if (!file) return -1;
+  char text[1024] = {};
+  const std::size_t read = std::fread(text, 1, sizeof text - 1, file);
+  std::fclose(file);
+  const char* fields = std::strrchr(text, ')');
+  if (read == 0 || !fields) return -1;
+  // After the name: state, ppid, pgrp, session, tty, tpgid, flags, then minflt.
+  long value = -1;
+  std::sscanf(fields + 2, "%*s %*s %*s %*s %*s %*s %*s %ld", &value);
+  return value;
+}
+
+long peak_kib() {
+  std::FILE* file = std::fopen("Z:\\proc\\self\\status", "r");
+  if (!file) return 0;
+  char line[256];
+  long value = 0;
+  while (std::fgets(line, sizeof line, file))
+    if (std::sscanf(line, "VmHWM: %ld", &value) == 1) break;
+  std::fclose(file);
+  return value;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -72,6 +99,7 @@ int main(int argc, char** argv) {
   WSADATA data;
   if (WSAStartup(MAKEWORD(2, 2), &data) != 0) fail("WSAStartup");
 
+  const long faults_before = minor_faults();
   LARGE_INTEGER frequency, start, done;
   QueryPerformanceFrequency(&frequency);
   QueryPerformanceCounter(&start);
@@ -94,8 +122,10 @@ int main(int argc, char** argv) {
     bytes += receiver.answer();
   }
   QueryPerformanceCounter(&done);
+  const long faults = minor_faults() - faults_before;
   closesocket(s);
   const double wall = static_cast<double>(done.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
-  std::printf("pages %ld bytes %llu wall_s %.3f\n", members / 1000 + 1, bytes, wall);
+  std::printf("pages %ld bytes %llu wall_s %.3f faults %ld peak_kb %ld\n", members / 1000 + 1, bytes, wall, faults,
+              peak_kib());
   return 0;
 }

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "extraction/http_client.h"
+#include "http/http_client.h"
 #include "tools/stand_in_api/stand_in_process.h"
 
 namespace {
@@ -71,8 +71,9 @@ Measure fetch_with_http_client(const stand_in::StandInProcess& server) {
   ::getrusage(RUSAGE_SELF, &before);
   const auto start = Clock::now();
   quorix::HttpClient client("127.0.0.1", server.port());
+  std::string body;
   for (int page = 0; page < pages; ++page) {
-    const auto body = client.fetch_page(group_id, page);
+    body = client.fetch_page(group_id, page, std::move(body));
     const auto first_member =
         R"({"response":{"count":1000000,"users":[{"uid":)" + std::to_string(100000 + page * 1000) + ",";
     if (!body.starts_with(first_member)) {

@@ -10,33 +10,13 @@
 #include <regex>
 #include <string>
 
-#include "extraction/page_text.h"
+#include "bench/page_text/sample_answer.h"
+#include "page_text/page_text.h"
 
 namespace {
 
-std::string make_answer(int members) {
-  constexpr std::array<const char*, 8> first_names = {"Анна",      "Иван",    "Мария", "Сергей",
-                                                      "Екатерина", "Дмитрий", "Ольга", "Алексей"};
-  constexpr std::array<const char*, 8> last_names = {"Петрова", "Иванов",  "Смирнова", "Кузнецов",
-                                                     "Попова",  "Соколов", "Лебедева", "Новиков"};
-  std::uint32_t state = 12345;
-  const auto next = [&state] {
-    state = state * 1103515245u + 12345u;
-    return state >> 8;
-  };
-  std::string answer = R"({"response":{"count":)" + std::to_string(members) + R"(,"users":[)";
-  for (int i = 0; i < members; ++i) {
-    if (i > 0) answer += ',';
-    answer += R"({"uid":)" + std::to_string(1000000 + next() % 90000000);
-    answer += R"(,"first_name":")" + std::string(first_names[next() % first_names.size()]);
-    answer += R"(","last_name":")" + std::string(last_names[next() % last_names.size()]);
-    answer += R"(","sex":)" + std::to_string(1 + next() % 2) + "}";
-  }
-  return answer + "]}}";
-}
-
 const std::string& answer() {
-  static const std::string text = make_answer(1000);
+  static const std::string text = quorix::bench::make_answer(1000);
   return text;
 }
 

@@ -2,7 +2,7 @@
 // One whole run and save on the portable core, as the window would do them,
 // with the headless back end and the real HTTP client against 127.0.0.1.
 // Prints wall seconds from the click to the last progress line, CPU seconds
-// and peak memory of the process.
+// and peak memory of the process, and the page faults of the run.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -10,10 +10,10 @@
 #include <memory>
 #include <string>
 
-#include "extraction/http_client.h"
-#include "window/form1.h"
-#include "window/headless_back_end.h"
-#include "window/utf16.h"
+#include "http/http_client.h"
+#include "text/utf16.h"
+#include "window/form/form1.h"
+#include "window/headless/headless_back_end.h"
 
 namespace {
 
@@ -32,9 +32,13 @@ int main(int argc, char** argv) {
               std::make_unique<quorix::HttpClient>("127.0.0.1", static_cast<std::uint16_t>(std::stoi(argv[1]))));
   form.Edit1.take_user_text(quorix::utf16_from_utf8(argv[2]));
 
+  rusage before{};
+  getrusage(RUSAGE_SELF, &before);
   const auto start = std::chrono::steady_clock::now();
   form.handle_event([&] { form.Button1Click(); });
   const std::chrono::duration<double> run = std::chrono::steady_clock::now() - start;
+  rusage after_run{};
+  getrusage(RUSAGE_SELF, &after_run);
   if (form.Image1.tag() != 2) {
     std::fprintf(stderr, "the run did not finish: %zu error reports\n", screen.error_reports.size());
     return 1;
@@ -48,7 +52,8 @@ int main(int argc, char** argv) {
 
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  std::printf("members %d run_wall_s %.3f cpu_s %.3f peak_kb %ld\n", form.Memo2.line_count(), run.count(),
-              seconds(usage.ru_utime) + seconds(usage.ru_stime), usage.ru_maxrss);
+  std::printf("members %d run_wall_s %.3f cpu_s %.3f peak_kb %ld faults %ld\n", form.Memo2.line_count(), run.count(),
+              seconds(usage.ru_utime) + seconds(usage.ru_stime), usage.ru_maxrss,
+              after_run.ru_minflt - before.ru_minflt);
   return 0;
 }

@@ -10,7 +10,9 @@
 # server, the driver) on one CPU, so that wall time is what the whole exchange
 # costs; five rounds alternating, medians:
 #   quorix.exe click to last line against bare_fetch.exe, a bare Winsock loop
-#   that only fetches the same pages; the core against curl's bare fetch.
+#   that only fetches the same pages; the core against curl's bare fetch; and
+#   the page faults of each fetch or run (the Linux process's minor faults)
+#   with its peak memory.
 # Prints wall time, CPU time and peak memory, the ratios, and checks that
 # nothing is lost and that (a) and (b) write the same bytes.
 #
@@ -72,33 +74,38 @@ measure c bash -c "curl -s '$(pages_url)' | jq -r '.response.users[] | \"\(.uid)
 stop_stand_in_api
 
 read -r _ a_user a_sys a_peak <"$out/time-a"
-read -r _ b_wall _ b_cpu _ b_peak <"$out/b.txt"
+read -r _ b_wall _ b_cpu _ b_peak _ <"$out/b.txt"
 read -r c_wall c_user c_sys c_peak <"$out/time-c"
 a_run=$(awk '{print $4}' "$out/a.txt")
 file_kb=$(( $(stat -c %s "$out/a.csv") / 1024 ))
 
 echo "pinned rounds:"
 : >"$out/pinned"
+: >"$out/pinned-memory"
 for _ in $(seq "$rounds"); do
   wineserver -k 2>/dev/null || true
   start_api "${pin[@]}"
-  floor=$("${pin[@]}" env LC_ALL=ru_RU.CP1251 wine "$win32/bench/bare_fetch/bare_fetch.exe" "$stand_in_api_port" "$members" |
-    tr -d '\r' | awk '{print $6}')
+  "${pin[@]}" env LC_ALL=ru_RU.CP1251 wine "$win32/bench/bare_fetch/bare_fetch.exe" "$stand_in_api_port" "$members" |
+    tr -d '\r' >"$out/floor.txt"
+  floor=$(awk '{print $6}' "$out/floor.txt")
   "${pin[@]}" "$native/bench/run/core_run" "$stand_in_api_port" "club$members" "$out/pinned.csv" >"$out/core.txt"
   start=$(date +%s%N)
   "${pin[@]}" curl -s "$(pages_url)" -o /dev/null
   curl_wall=$(awk -v ns=$(( $(date +%s%N) - start )) 'BEGIN { printf "%.3f", ns / 1e9 }')
   stop_stand_in_api
   line="floor $floor core $(awk '{print $4}' "$out/core.txt") curl $curl_wall"
+  memory="floor $(awk '{print $8, $10}' "$out/floor.txt") core $(awk '{print $10, $8}' "$out/core.txt")"
   for program in "$PWD/$win32/window/quorix.exe" "${others[@]}"; do
     timed_quorix "$program" pinned "${pin[@]}"
     line+=" quorix $(awk '{print $2}' "$out/pinned.txt")"
+    memory+=" quorix $(awk '{print $8, $6}' "$out/pinned.txt")"
   done
   echo "$line" | tee -a "$out/pinned"
+  echo "$memory" >>"$out/pinned-memory"
 done
 wineserver -k 2>/dev/null || true
 
-column_median() { awk -v n="$1" '{ print $n }' "$out/pinned" | median; }
+column_median() { awk -v n="$1" '{ print $n }' "${2:-$out/pinned}" | median; }
 p_floor=$(column_median 2)
 p_core=$(column_median 4)
 p_curl=$(column_median 6)
@@ -119,6 +126,14 @@ for i in "${!others[@]}"; do
   echo "  ${others[$i]} $p_other   ratio $(ratio "$p_other" "$p_floor")   against quorix.exe $(ratio "$p_other" "$p_quorix")"
 done
 echo "  core $p_core   curl's bare fetch $p_curl   ratio $(ratio "$p_core" "$p_curl")"
+echo "page faults of the fetch or run, peak KiB (medians):"
+echo "  bare Winsock loop $(column_median 2 "$out/pinned-memory") $(column_median 3 "$out/pinned-memory")" \
+  "  core $(column_median 5 "$out/pinned-memory") $(column_median 6 "$out/pinned-memory")"
+echo "  quorix.exe $(column_median 8 "$out/pinned-memory") $(column_median 9 "$out/pinned-memory")"
+for i in "${!others[@]}"; do
+  echo "  ${others[$i]} $(column_median $(( 11 + 3 * i )) "$out/pinned-memory")" \
+    "$(column_median $(( 12 + 3 * i )) "$out/pinned-memory")"
+done
 if cmp -s "$out/a.csv" "$out/b.csv" && "$api" --expect "$members" | cmp -s - "$out/a.csv"; then
   echo "(a) and (b) wrote identical files, equal to what the server served"
 else

@@ -48,9 +48,14 @@ build=$(cd "$build" && pwd)
 # stopping its Wine server, which must not take down the unit tests that run
 # beside it in the build's prefix; another scale of display has one more.
 # One prefix per ctest run: the first boot is slow, so tests share it. A
-# caller's own prefix is used as it is, never made afresh.
+# caller's own prefix is used as it is, never made afresh; but another scale
+# always takes the build's prefix for it, whatever the caller set, since its
+# LogPixels stays in the prefix.
 prefix="$build/e2e/wineprefix"
-[ "$dpi" = 96 ] || prefix="$build/e2e/wineprefix-$dpi-dpi"
+if [ "$dpi" != 96 ]; then
+  prefix="$build/e2e/wineprefix-$dpi-dpi"
+  unset WINEPREFIX
+fi
 if [ "$fresh" = yes ] && [ -z "${WINEPREFIX:-}" ]; then
   for old in "$build/e2e/wineprefix" "$build"/e2e/wineprefix-*-dpi; do
     [ -d "$old" ] || continue

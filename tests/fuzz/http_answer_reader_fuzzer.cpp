@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "extraction/cookie_store.h"
-#include "extraction/http_answer_reader.h"
+#include "http/cookie_store.h"
+#include "http/http_answer_reader.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "extraction/page_text.h"
+#include "page_text/page_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view page_text(reinterpret_cast<const char*>(data), size);

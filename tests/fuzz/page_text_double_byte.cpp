@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "extraction/integer_conversion.h"
-#include "extraction/page_text.h"
+#include "page_text/integer_conversion.h"
+#include "page_text/page_text.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "extraction/integer_conversion.h"
+#include "page_text/integer_conversion.h"
 
 namespace {
 

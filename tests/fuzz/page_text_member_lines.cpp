@@ -1,12 +1,15 @@
 // The scanner against std::regex running the member pattern, with the last
-// name ending at the first quote that no backslash escapes.
+// name ending at the first quote that no backslash escapes; and a page's
+// block of lines, on SSE2 and on the word-at-a-time fallback, against the
+// scanner's lines.
 #include <cstdint>
 #include <cstdlib>
 #include <regex>
 #include <string>
 #include <string_view>
 
-#include "extraction/page_text.h"
+#include "page_text/page_text.h"
+#include "text/byte_blocks.h"
 
 namespace {
 
@@ -19,7 +22,7 @@ std::string scanner_lines(std::string_view page_text) {
   quorix::MemberFields fields;
   while (scanner.next(fields)) {
     quorix::append_member_line(lines, fields);
-    lines += '\n';
+    lines += "\r\n";
   }
   return lines;
 }
@@ -29,7 +32,7 @@ std::string regex_lines(const std::string& page_text) {
       R"re(uid":([\s\S]*?),"first_name":"([\s\S]*?)","last_name":"((?:[^"\\]|\\[\s\S])*)")re");
   std::string lines;
   for (std::sregex_iterator it(page_text.begin(), page_text.end(), pattern), end; it != end; ++it) {
-    lines += (*it)[1].str() + ';' + (*it)[2].str() + ';' + (*it)[3].str() + ";\n";
+    lines += (*it)[1].str() + ';' + (*it)[2].str() + ';' + (*it)[3].str() + ";\r\n";
   }
   return lines;
 }
@@ -38,7 +41,13 @@ std::string regex_lines(const std::string& page_text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string page_text(reinterpret_cast<const char*>(data), size);
-  const std::string lines = scanner_lines(page_text);
-  if (size <= longest_compared && lines != regex_lines(page_text)) std::abort();
+  for (const bool sse2 : {true, false}) {
+    quorix::use_sse2 = sse2;
+    const std::string lines = scanner_lines(page_text);
+    if (size <= longest_compared && lines != regex_lines(page_text)) std::abort();
+    std::string block;
+    quorix::append_member_lines(block, page_text);
+    if (block != lines) std::abort();
+  }
   return 0;
 }

@@ -3,7 +3,7 @@
 import io
 import struct
 
-from bmp_file import info_header
+from bmp_file import bgra_rows_bottom_up, info_header
 
 # The sixteen colours of the standard Windows palette, in palette order.
 STANDARD_16 = (
@@ -80,15 +80,10 @@ def palette_dib(image, palette, bits_per_pixel):
 
 def true_colour_dib(image):
     width, height = image.size
-    pixels = image.load()
-    xor = bytearray()
-    for y in reversed(range(height)):
-        for x in range(width):
-            red, green, blue, alpha = pixels[x, y]
-            xor += bytes((blue, green, red, alpha))
+    xor = bgra_rows_bottom_up(image)
     mask = and_mask(image, lambda alpha: alpha == 0)
     header = info_header(width, 2 * height, 32, len(xor) + len(mask))
-    return header + bytes(xor) + mask
+    return header + xor + mask
 
 
 def png_image(image):

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "window/form1.h"
-#include "window/picture_button_reading.h"
+#include "window/form/form1.h"
+#include "window/form/picture_button_reading.h"
 #include "window/win32/wide_text.h"
 
 namespace quorix {

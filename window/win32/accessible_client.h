@@ -9,7 +9,7 @@
 
 #include <oleacc.h>
 
-#include "window/picture_button_reading.h"
+#include "window/form/picture_button_reading.h"
 #include "window/win32/dpi.h"
 
 class TForm1;

@@ -4,7 +4,7 @@
 
 #include <oleacc.h>
 
-#include "window/form1.h"
+#include "window/form/form1.h"
 #include "window/win32/accessible_client.h"
 #include "window/win32/back_end.h"
 #include "window/win32/picture_peer.h"
@@ -27,8 +27,8 @@ void Win32BackEnd::pressed_by_assistive_technology() {
   const RECT r = scale_(form_->Image1.bounds());
   const POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
   if (handler_depth_ > 0 || !IsWindowEnabled(main_) || GetCapture() == main_ || !picture_button_->hit(centre)) return;
-  mouse_pressed(MouseButton::Left, false, centre);
-  mouse_released(MouseButton::Left, centre);
+  mouse_pressed(MouseButton::left, false, centre);
+  mouse_released(MouseButton::left, centre);
 }
 
 // Only a screen reader that has asked for the object listens for its news.

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "window/back_end.h"
-#include "window/click_tracker.h"
-#include "window/throttle.h"
+#include "window/form/back_end.h"
+#include "window/form/click_tracker.h"
+#include "window/form/throttle.h"
 #include "window/win32/dpi.h"
 
 namespace quorix {
@@ -110,7 +110,7 @@ class Win32BackEnd final : public BackEnd {
   HWND label_ = nullptr;
   std::unique_ptr<ChildPeer> label_peer_;
   HWND focus_when_deactivated_ = nullptr;
-  Throttle event_processing_{std::chrono::milliseconds(10)};
+  Throttle event_processing_{event_processing_interval};
   int handler_depth_ = 0;
   bool terminating_ = false;
   bool releasing_capture_ = false;

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-#include "export/save_dialog_settings.h"
-#include "window/utf16.h"
+#include "text/utf16.h"
 #include "window/win32/back_end.h"
+#include "window/win32/save_dialog_settings.h"
 #include "window/win32/wide_text.h"
 
 namespace quorix {

@@ -21,7 +21,7 @@ int system_dpi() {
   const HDC screen = GetDC(nullptr);
   const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
   ReleaseDC(nullptr, screen);
-  return dpi > 0 ? dpi : Scale::defined_dpi;
+  return dpi > 0 ? dpi : defined_dpi;
 }
 
 int dpi_of(HWND window) {

@@ -1,20 +1,17 @@
 #pragma once
-// The window's definition gives every length in pixels at 96 dpi; on a
-// display of another scale each number becomes number * dpi / 96, rounded as
-// MulDiv rounds, so at 96 dpi every number stays exactly as defined.
+// The display's scale on Windows: its resolution and the window's lengths at it.
 #include <windows.h>
 
-#include "window/controls.h"
+#include "window/form/controls.h"
+#include "window/form/display_scale.h"
 
 namespace quorix {
 
 class Scale {
  public:
-  static constexpr int defined_dpi = USER_DEFAULT_SCREEN_DPI;
-
   explicit Scale(int dpi = defined_dpi) : dpi_(dpi) {}
   int dpi() const { return dpi_; }
-  int operator()(int length) const { return MulDiv(length, dpi_, defined_dpi); }
+  int operator()(int length) const { return scaled_length(length, dpi_); }
   // Left, top, width and height each scaled.
   RECT operator()(const Bounds& bounds) const;
 

@@ -21,8 +21,6 @@ int Win32BackEnd::run() {
   return static_cast<int>(message.wParam);
 }
 
-// A run asks before every page; events wait at most 10 ms of the run's work,
-// which no person notices.
 void Win32BackEnd::process_pending_events() {
   if (!event_processing_.due(tick_count())) return;
   handle_waiting_messages();
@@ -69,7 +67,8 @@ void Win32BackEnd::dispatch(MSG& message) {
   show_log_lines(LogLines::now);
 }
 
-// The one place the log panel's held-back lines reach its native box.
+// The event loop's side of bringing the log panel's held-back lines to its
+// native box; the panel's peer also does so itself when a line comes due.
 void Win32BackEnd::show_log_lines(LogLines when) {
   if (!log_panel_) return;
   if (when == LogLines::now) {

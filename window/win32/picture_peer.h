@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "window/controls.h"
+#include "window/form/controls.h"
 #include "window/win32/dpi.h"
 
 namespace quorix {

@@ -8,7 +8,7 @@
 
 #include <shobjidl.h>
 
-#include "window/taskbar.h"
+#include "window/form/taskbar.h"
 
 namespace quorix {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "window/controls.h"
-#include "window/throttle.h"
+#include "window/form/controls.h"
+#include "window/form/throttle.h"
 #include "window/win32/dpi.h"
 
 namespace quorix {
@@ -61,10 +61,10 @@ class EditPeer final : public ChildPeer {
 };
 
 // A word-wrapped box takes milliseconds per appended line on some systems,
-// more than a page of the run costs; a thousand pages a second cannot be
-// watched anyway. So lines reach the native box at most every 200 ms while
-// a run appends them, and at once before anything else may look: the next
-// paint, the user's input, a message, the handler's end.
+// more than a page of the run costs. So lines reach the native box at most
+// every log_refresh_interval while a run appends them, and at once before
+// anything else may look: the next paint, the user's input, a message, the
+// handler's end.
 class LogPanelPeer final : public ChildPeer {
  public:
   LogPanelPeer(HWND form, HWND window, Memo& memo, const Scale& scale)
@@ -81,7 +81,7 @@ class LogPanelPeer final : public ChildPeer {
   Memo& memo_;
   std::u16string pending_;
   int pending_scrolls_ = 0;
-  Throttle refresh_{std::chrono::milliseconds(200)};
+  Throttle refresh_{log_refresh_interval};
 };
 
 // Filling a word-wrapped box with a whole page costs seconds under some

@@ -1,14 +1,13 @@
 #pragma once
-// The window's texts are UTF-16 in char16_t strings; the wide-character API
-// takes the same units as wchar_t.
+// A native window's text as the window's own UTF-16 strings.
 #include <windows.h>
 
 #include <algorithm>
 #include <string>
 
-namespace quorix {
+#include "platform/wide_text_win32.h"
 
-inline const wchar_t* wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
+namespace quorix {
 
 inline std::u16string window_text(HWND window) {
   std::u16string text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, u'\0');

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "window/form1.h"
+#include "window/form/form1.h"
 #include "window/win32/back_end.h"
 #include "window/win32/picture_peer.h"
 #include "window/win32/text_box_peers.h"

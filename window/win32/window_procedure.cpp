@@ -4,7 +4,7 @@
 
 #include <windowsx.h>
 
-#include "window/form1.h"
+#include "window/form/form1.h"
 #include "window/win32/back_end.h"
 #include "window/win32/picture_peer.h"
 #include "window/win32/taskbar_button.h"
@@ -41,24 +41,24 @@ LRESULT Win32BackEnd::handle_message(HWND window, UINT message, WPARAM wparam, L
       break;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-      mouse_pressed(MouseButton::Left, message == WM_LBUTTONDBLCLK, point_of(lparam));
+      mouse_pressed(MouseButton::left, message == WM_LBUTTONDBLCLK, point_of(lparam));
       return 0;
     case WM_RBUTTONDOWN:
     case WM_RBUTTONDBLCLK:
-      mouse_pressed(MouseButton::Right, message == WM_RBUTTONDBLCLK, point_of(lparam));
+      mouse_pressed(MouseButton::right, message == WM_RBUTTONDBLCLK, point_of(lparam));
       return 0;
     case WM_MBUTTONDOWN:
     case WM_MBUTTONDBLCLK:
-      mouse_pressed(MouseButton::Middle, message == WM_MBUTTONDBLCLK, point_of(lparam));
+      mouse_pressed(MouseButton::middle, message == WM_MBUTTONDBLCLK, point_of(lparam));
       return 0;
     case WM_LBUTTONUP:
-      mouse_released(MouseButton::Left, point_of(lparam));
+      mouse_released(MouseButton::left, point_of(lparam));
       return 0;
     case WM_RBUTTONUP:
-      mouse_released(MouseButton::Right, point_of(lparam));
+      mouse_released(MouseButton::right, point_of(lparam));
       return 0;
     case WM_MBUTTONUP:
-      mouse_released(MouseButton::Middle, point_of(lparam));
+      mouse_released(MouseButton::middle, point_of(lparam));
       return 0;
     case WM_CAPTURECHANGED:
       capture_changed();
@@ -125,7 +125,7 @@ void Win32BackEnd::mouse_pressed(MouseButton button, bool second_of_double_click
 
 void Win32BackEnd::mouse_released(MouseButton button, POINT at) {
   const bool inside = picture_button_->hit(at);
-  if (button == MouseButton::Left && GetCapture() == main_) {
+  if (button == MouseButton::left && GetCapture() == main_) {
     releasing_capture_ = true;
     ReleaseCapture();
     releasing_capture_ = false;

@@ -19,6 +19,7 @@ namespace {
 struct Cost {
   double cpu_seconds;
   long peak_kib;
+  long minor_faults;
 };
 
 std::string read_all(const std::wstring& path) {
@@ -28,8 +29,10 @@ std::string read_all(const std::wstring& path) {
 
 // Under Wine the program is a Linux process as well, and the kernel's
 // counters (seen through Z:\proc) are what it really cost: Wine's answer to
-// GetProcessTimes for another process leaves out most of it.
-std::optional<Cost> linux_cost_of(const char* image) {
+// GetProcessTimes for another process leaves out most of it. The process is
+// known by its full path, since other programs of the same name may run on
+// the machine.
+std::optional<Cost> linux_cost_of(const std::string& image) {
   WIN32_FIND_DATAW found;
   const HANDLE search = FindFirstFileW(L"Z:\\proc\\*", &found);
   if (search == INVALID_HANDLE_VALUE) return std::nullopt;
@@ -39,17 +42,22 @@ std::optional<Cost> linux_cost_of(const char* image) {
     if (pid.find_first_not_of(L"0123456789") != std::wstring::npos) continue;
     const std::wstring dir = L"Z:\\proc\\" + pid + L"\\";
     const std::string command = read_all(dir + L"cmdline");
-    const std::string program = command.substr(0, command.find('\0'));
-    if (!program.ends_with(image)) continue;
+    std::string program = command.substr(0, command.find('\0'));
+    // Wine pads the name it shows there.
+    program.erase(program.find_last_not_of(' ') + 1);
+    if (program != image) continue;
     const std::string stat = read_all(dir + L"stat");
     std::istringstream fields(stat.substr(stat.rfind(')') + 2));
     std::string field;
     double ticks = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i)
+    long minor_faults = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+      if (i == 10) minor_faults = std::stol(field);
       if (i >= 14) ticks += std::stod(field);
+    }
     const std::string status = read_all(dir + L"status");
     const auto peak = status.find("VmHWM:");
-    cost = Cost{ticks / 100.0, peak == std::string::npos ? 0 : std::stol(status.substr(peak + 6))};
+    cost = Cost{ticks / 100.0, peak == std::string::npos ? 0 : std::stol(status.substr(peak + 6)), minor_faults};
   } while (!cost && FindNextFileW(search, &found));
   FindClose(search);
   return cost;
@@ -60,12 +68,15 @@ std::optional<Cost> linux_cost_of(const char* image) {
 void timed_run(Session& session) {
   Program program(session);
   type_reference(session, program, utf8(session.options().argument));
+  const std::string image = utf8(session.options().program);
+  const std::optional<Cost> before = linux_cost_of(image);
   LARGE_INTEGER frequency, clicked, done;
   QueryPerformanceFrequency(&frequency);
   QueryPerformanceCounter(&clicked);
   click_button(program);
   if (!wait_log_line(program, texts::run_done, 600000)) session.stop("the run did not finish");
   QueryPerformanceCounter(&done);
+  const std::optional<Cost> after_run = linux_cost_of(image);
   const double wall = static_cast<double>(done.QuadPart - clicked.QuadPart) / static_cast<double>(frequency.QuadPart);
   std::fprintf(stderr, "run finished after %.3f s\n", wall);
 
@@ -73,9 +84,11 @@ void timed_run(Session& session) {
   const SaveDialogView dialog = open_save_dialog(session, program);
   if (!save_as(dialog, path) || !wait_log_line(program, texts::work_over)) session.stop("the save did not finish");
 
-  const std::optional<Cost> cost = linux_cost_of("\\quorix.exe");
+  const std::optional<Cost> cost = linux_cost_of(image);
   session.check(cost.has_value(), "quorix.exe not found under Z:\\proc");
-  std::printf("run_wall_s %.3f cpu_s %.2f peak_kb %ld\n", wall, cost ? cost->cpu_seconds : -1.0,
-              cost ? cost->peak_kib : 0L);
+  // The page faults of the run alone, from the click to its last line.
+  const long run_faults = before && after_run ? after_run->minor_faults - before->minor_faults : -1;
+  std::printf("run_wall_s %.3f cpu_s %.2f peak_kb %ld faults %ld\n", wall, cost ? cost->cpu_seconds : -1.0,
+              cost ? cost->peak_kib : 0L, run_faults);
   std::fflush(stdout);
 }

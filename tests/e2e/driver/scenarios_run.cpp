@@ -247,8 +247,14 @@ void close_during_run(Session& session) {
   type_reference(session, program, "100000");
   click_button(program);
   if (!wait_until([&] { return shown(log_panel(program)); })) session.stop("the run did not start");
-  PostMessageW(program.window(), WM_CLOSE, 0, 0);
+  // Sent, not posted: it returns once the window has handled the request,
+  // which must leave the window there until the run's end.
+  DWORD_PTR result = 0;
+  const bool handled = SendMessageTimeoutW(program.window(), WM_CLOSE, 0, 0, SMTO_ABORTIFHUNG, 10000, &result) != 0;
+  const bool stayed = IsWindow(program.window()) != FALSE;
+  session.check(handled, "the window handled the close request");
   session.check(!log_has_line(program, texts::run_done), "the run ended before the close request; use a larger group");
+  session.check(stayed, "the window stayed after the close request, during the run");
   const auto exit_code = program.wait_exit(120000);
   if (!session.check(exit_code.has_value(), "the program did not end after the run")) return;
   session.check_number(*exit_code, 0, "exit code");

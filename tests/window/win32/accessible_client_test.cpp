@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "../form_fixture.h"
+#include "tests/window/form/form_fixture.h"
 #include "window/win32/accessible_client.h"
 
 namespace {

@@ -1,0 +1,251 @@
+#include "page_text/page_text.h"
+
+#include <cstring>
+
+#include "page_text/integer_conversion.h"
+#include "platform/ansi_code_page.h"
+#include "text/byte_search.h"
+#include "text/utf8_decoder.h"
+#include "text/words.h"
+
+namespace quorix {
+namespace {
+
+constexpr std::string_view invalid_group_marker = R"("error_msg":"Invalid group id")";
+constexpr std::string_view count_prefix = R"({"response":{"count":)";
+constexpr std::string_view count_end = R"(,")";
+constexpr std::string_view uid_key = R"(uid":)";
+constexpr std::string_view first_name_key = R"(,"first_name":")";
+constexpr std::string_view last_name_key = R"(","last_name":")";
+constexpr std::string_view members_page_start = R"({"response":)";
+constexpr std::string_view error_envelope_start = R"({"error":)";
+constexpr std::string_view error_code_key = R"("error_code":)";
+constexpr std::string_view error_text_key = R"("error_msg":")";
+constexpr std::size_t not_found = std::string_view::npos;
+
+// The position of the nearest quote at or after `from` that an even number of
+// backslashes (none included) precedes.
+std::size_t find_closing_quote(std::string_view text, std::size_t from) {
+  for (auto quote = find_byte(text, '"', from); quote != not_found; quote = find_byte(text, '"', quote + 1)) {
+    std::size_t backslashes = 0;
+    while (backslashes < quote && text[quote - 1 - backslashes] == '\\') ++backslashes;
+    if (backslashes % 2 == 0) return quote;
+  }
+  return not_found;
+}
+
+// The error code as the envelope writes it: up to the next `,` or `}`.
+// Positions come from the searched bytes, the text from the page text.
+std::optional<std::string_view> error_code(std::string_view searched, std::string_view page_text) {
+  const auto key = searched.find(error_code_key);
+  if (key == not_found) return std::nullopt;
+  const auto start = key + error_code_key.size();
+  const auto end = searched.find_first_of(",}", start);
+  if (end == not_found) return std::nullopt;
+  return page_text.substr(start, end - start);
+}
+
+// The error text, escapes kept as they stand.
+std::optional<std::string_view> error_text(std::string_view searched, std::string_view page_text) {
+  const auto key = searched.find(error_text_key);
+  if (key == not_found) return std::nullopt;
+  const auto start = key + error_text_key.size();
+  const auto end = find_closing_quote(searched, start);
+  if (end == not_found) return std::nullopt;
+  return page_text.substr(start, end - start);
+}
+
+// Writes the page text into a buffer of one byte per answer byte, which is
+// always enough: every character takes at least one byte of UTF-8, and one
+// above U+FFFF, four bytes, gives at most two.
+template <class Block>
+class SingleByteOut {
+ public:
+  SingleByteOut(char* bytes, const SingleByteTable& table) : bytes_(bytes), table_(table) {}
+  void ascii(const unsigned char* run, std::size_t count) {
+    Block::copy(bytes_, reinterpret_cast<const char*>(run), count);
+    bytes_ += count;
+  }
+  void code_point(char32_t c) {
+    if (c <= 0xFFFF) {
+      *bytes_++ = table_[c];
+      return;
+    }
+    // The surrogate pair goes as a pair, as the code page's conversion takes it.
+    char16_t units[2];
+    const std::string pair = to_ansi(std::u16string_view(units, utf16_units(c, units)));
+    std::memcpy(bytes_, pair.data(), pair.size());
+    bytes_ += pair.size();
+  }
+  char* end() const { return bytes_; }
+
+ private:
+  char* bytes_;
+  const SingleByteTable& table_;
+};
+
+// UTF-16 for a multi-byte code page's conversion; a unit whose best fit
+// would forge a delimiter goes as "?".
+struct MultiByteUnitsOut : Utf16Out {
+  const UnitSet& delimiter_best_fits;
+  void code_point(char32_t c) { Utf16Out::code_point(c <= 0xFFFF && delimiter_best_fits[c] ? U'?' : c); }
+};
+
+// Any code page of more than one byte a character: the system's conversion
+// of the whole text. Out of line, so that the single-byte path of
+// convert_answer compiles as it does without it.
+[[gnu::noinline]] std::string convert_to_multi_byte(std::string_view answer) {
+  std::u16string units(answer.size(), u'\0');
+  MultiByteUnitsOut out{{units.data()}, delimiter_best_fits()};
+  decode_utf8_into(answer, out);
+  units.resize(static_cast<std::size_t>(out.units - units.data()));
+  return to_ansi(units);
+}
+
+// The conversion with a single-byte code page, in one pass.
+template <class Block>
+void convert_single_byte(std::string_view answer, std::string& room, const SingleByteTable& table) {
+  room.resize(answer.size());
+  SingleByteOut<Block> out(room.data(), table);
+  decode_utf8_into<Block>(answer, out);
+  room.resize(static_cast<std::size_t>(out.end() - room.data()));
+}
+
+void convert_single_byte_in_words(std::string_view answer, std::string& room, const SingleByteTable& table) {
+  convert_single_byte<WordBlock>(answer, room, table);
+}
+
+// Built for SSE2 as a whole, so that every step inlines.
+[[gnu::target("sse2"), gnu::flatten]] void convert_single_byte_with_sse2(std::string_view answer, std::string& room,
+                                                                         const SingleByteTable& table) {
+  convert_single_byte<Sse2Block>(answer, room, table);
+}
+
+// The member lines of a page, each followed by CR LF. The searches it makes
+// take the block of `use_sse2`, which also chooses which of the two builds
+// below runs.
+void append_each_member_line(std::string& out, std::string_view page_text, const LeadBytes* lead_bytes) {
+  MemberScanner scanner(page_text, lead_bytes);
+  MemberFields fields;
+  while (scanner.next(fields)) {
+    append_member_line(out, fields);
+    out.append("\r\n");
+  }
+}
+
+[[gnu::target("sse2"), gnu::flatten]] void append_each_member_line_with_sse2(std::string& out,
+                                                                             std::string_view page_text,
+                                                                             const LeadBytes* lead_bytes) {
+  append_each_member_line(out, page_text, lead_bytes);
+}
+
+}  // namespace
+
+std::optional<ApiError> api_error(std::string_view page_text, const LeadBytes* lead_bytes) {
+  if (page_text.starts_with(members_page_start)) return std::nullopt;
+  ApiError error{{}, "Unexpected API answer"};
+  if (!page_text.starts_with(error_envelope_start)) return error;
+  const SearchText search(page_text, lead_bytes);
+  // An empty piece says nothing.
+  auto code = error_code(search.bytes(), page_text);
+  auto text = error_text(search.bytes(), page_text);
+  if (code && code->empty()) code.reset();
+  if (text && text->empty()) text.reset();
+  if (!code && !text) return error;
+  error.message.clear();
+  if (code) {
+    error.code = *code;
+    error.message.append("API Error # ").append(*code);
+  }
+  if (code && text) error.message.append("\r\n");
+  if (text) error.message.append(*text);
+  return error;
+}
+
+// With a single-byte code page, one pass and no UTF-16 page in between; the
+// bytes are the same as by the UTF-16 way, which any other code page takes.
+// A page's worth of fresh memory costs page faults on every page; the room a
+// former page text held costs none.
+std::string convert_answer(std::string_view answer, std::string room) {
+  const SingleByteTable* table = single_byte_table();
+  if (!table) return convert_to_multi_byte(answer);
+  if (use_sse2) {
+    convert_single_byte_with_sse2(answer, room, *table);
+  } else {
+    convert_single_byte_in_words(answer, room, *table);
+  }
+  return room;
+}
+
+bool has_invalid_group_marker(std::string_view page_text, const LeadBytes* lead_bytes) {
+  const SearchText search(page_text, lead_bytes);
+  return find_text(search.bytes(), invalid_group_marker, 0) != not_found;
+}
+
+std::optional<std::int32_t> member_count(std::string_view page_text, const LeadBytes* lead_bytes) {
+  const SearchText search(page_text, lead_bytes);
+  const auto prefix = find_text(search.bytes(), count_prefix, 0);
+  if (prefix == not_found) return std::nullopt;
+  const auto start = prefix + count_prefix.size();
+  const auto end = find_text(search.bytes(), count_end, start);
+  if (end == not_found) return std::nullopt;
+  return str_to_int(page_text.substr(start, end - start));
+}
+
+bool ends_answer(std::string_view page_text, const LeadBytes* lead_bytes) {
+  const SearchText search(page_text, lead_bytes);
+  const auto last = search.bytes().find_last_not_of(" \t\r\n");
+  return last != not_found && search.bytes()[last] == '}';
+}
+
+MemberScanner::MemberScanner(std::string_view page_text, const LeadBytes* lead_bytes)
+    : text_(page_text), search_(page_text, lead_bytes) {}
+
+// When the nearest delimiters fail after one `uid":`, they fail after every
+// later one too, so a failed match ends the scan for good.
+bool MemberScanner::next(MemberFields& out) {
+  const auto fail = [this] {
+    position_ = text_.size();
+    return false;
+  };
+  const std::string_view searched = search_.bytes();
+  const auto uid = find_text(searched, uid_key, position_);
+  if (uid == not_found) return fail();
+  const auto uid_start = uid + uid_key.size();
+  const auto first_name = find_text(searched, first_name_key, uid_start);
+  if (first_name == not_found) return fail();
+  const auto first_name_start = first_name + first_name_key.size();
+  const auto last_name = find_text(searched, last_name_key, first_name_start);
+  if (last_name == not_found) return fail();
+  const auto last_name_start = last_name + last_name_key.size();
+  const auto quote = find_closing_quote(searched, last_name_start);
+  if (quote == not_found) return fail();
+
+  out.uid = text_.substr(uid_start, first_name - uid_start);
+  out.first_name = text_.substr(first_name_start, last_name - first_name_start);
+  out.last_name = text_.substr(last_name_start, quote - last_name_start);
+  position_ = quote + 1;
+  return true;
+}
+
+void append_member_lines(std::string& out, std::string_view page_text, const LeadBytes* lead_bytes) {
+  if (use_sse2) {
+    append_each_member_line_with_sse2(out, page_text, lead_bytes);
+  } else {
+    append_each_member_line(out, page_text, lead_bytes);
+  }
+}
+
+// The fields are short: copied a word at a time, the line costs one call
+// where six appends cost six.
+void append_member_line(std::string& out, const MemberFields& fields) {
+  const std::size_t at = out.size();
+  out.append(fields.uid.size() + fields.first_name.size() + fields.last_name.size() + 3, ';');
+  char* line = out.data() + at;
+  for (const std::string_view field : {fields.uid, fields.first_name, fields.last_name}) {
+    words::copy_short(line, field.data(), field.size());
+    line += field.size() + 1;
+  }
+}
+
+}  // namespace quorix

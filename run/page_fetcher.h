@@ -1,0 +1,35 @@
+#pragma once
+// What the run needs of the members API: one page of up to 1000 members.
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace quorix {
+
+// Members a page holds at most: the request's count, the step of the
+// offsets and the divisor of the member count.
+inline constexpr int page_size = 1000;
+
+// A fetch that delivered no answer. `passing` when the same request may well
+// succeed a moment later: the network or the server had a hiccup (a socket
+// error, a timeout, a cut answer, a 5xx status), not a refusal.
+class FetchError : public std::runtime_error {
+ public:
+  FetchError(const std::string& message, bool passing) : std::runtime_error(message), passing_(passing) {}
+  bool passing() const { return passing_; }
+
+ private:
+  bool passing_;
+};
+
+class PageFetcher {
+ public:
+  virtual ~PageFetcher() = default;
+  // The raw body bytes of a success answer for page `page` (offset page x
+  // page_size); throws FetchError with the failure's message otherwise.
+  // `room`, a former answer, lends its memory, so that a run's pages need no
+  // fresh memory each; nothing of its bytes remains.
+  virtual std::string fetch_page(std::string_view group_id, int page, std::string room) = 0;
+};
+
+}  // namespace quorix

@@ -1,0 +1,58 @@
+#pragma once
+// One page of the run: fetched into the response buffer and tried again for
+// as long as its failure may pass. An answer of the API that says it gets
+// too many requests a second slows the client down and is asked again; a
+// passing fault of a later page (the network's, a 5xx status, the API's own
+// errors 1 and 10) is tried seven times, over about a minute. Page 0 is tried
+// once but for the rate limit, and its waits handle no events: the input
+// line is still there.
+#include <chrono>
+#include <string>
+#include <utility>
+
+#include "run/page_fetcher.h"
+#include "run/request_pace.h"
+#include "run/run_window.h"
+
+namespace quorix {
+
+struct PageOutcome {
+  // By what the run does next: reads the members page now in the response
+  // buffer; says the reference is wrong and clears the log (page 0 named an
+  // invalid group); says only that the reference is wrong (page 0 brought no
+  // answer: the network, the status); says why the page failed for good, the
+  // API's own answer included.
+  enum class Kind { members, invalid_group, failed_without_reason, failed_with_reason };
+  Kind kind;
+  std::string failure;  // the message, for failed_with_reason
+};
+
+class PageReader {
+ public:
+  PageReader(RunWindow& window, PageFetcher& fetcher, RequestPace& pace, std::string group_id)
+      : window_(window), fetcher_(fetcher), pace_(pace), group_id_(std::move(group_id)) {}
+
+  // Leaves the page's last answer in the response buffer.
+  PageOutcome read(int page);
+
+ private:
+  struct Try {
+    PageOutcome outcome;
+    bool passing = false;       // may pass if tried again later
+    bool rate_limited = false;  // the API asked to slow down
+  };
+
+  Try try_once(int page);
+  void wait(std::chrono::milliseconds duration, RunWait reason, int page);
+
+  RunWindow& window_;
+  PageFetcher& fetcher_;
+  RequestPace& pace_;
+  std::string group_id_;
+  // Former texts, for their memory: a page's worth of fresh memory costs
+  // page faults on every page.
+  std::string spare_answer_;
+  std::string spare_page_text_;  // the response buffer's
+};
+
+}  // namespace quorix

@@ -1,0 +1,54 @@
+#pragma once
+// The window operations the extraction run uses. Strings the run hands over
+// as its own texts (log lines, messages) are UTF-8; data (the input, the
+// page text, the member lines) is ANSI code page bytes.
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "window_terms/window_terms.h"
+
+namespace quorix {
+
+enum class RunControl { log_panel, input_line, prompt, picture_button };
+
+class RunWindow {
+ public:
+  virtual ~RunWindow() = default;
+  virtual std::string read_input() = 0;
+  virtual void append_log_line(std::string_view utf8_line) = 0;
+  virtual void clear_log() = 0;
+  virtual void set_log_height(LogPanelHeight height) = 0;
+  virtual void scroll_log_one_line() = 0;
+  virtual void set_visible(RunControl control, bool visible) = 0;
+  // The response buffer: reading gives back exactly the bytes last set.
+  // Setting gives back the former text, whose memory the next page may reuse.
+  virtual std::string set_response_text(std::string page_text) = 0;
+  virtual const std::string& response_text() = 0;
+  virtual void clear_result_list() = 0;
+  // Lines, each followed by CR LF, at once.
+  virtual void append_result_lines(std::string_view ansi_lines) = 0;
+  virtual int result_line_count() = 0;
+  // A hint, never a promise: the result list will come to about `count`
+  // lines like those it holds, so it may make room for them at once.
+  virtual void expect_result_lines(std::int32_t count) = 0;
+  virtual void process_pending_events() = 0;
+  // Time goes through the window so that tests need not wait. During a wait
+  // with `process_events` the window repaints and sees a close request.
+  virtual std::chrono::steady_clock::time_point now() = 0;
+  virtual void wait(std::chrono::milliseconds duration, RunWait reason, bool process_events) = 0;
+  // How far the run is, for what shows of it outside the window: members
+  // read of the count after each page, and how a run that returns ends. A
+  // failure that leaves the run is seen by whoever catches it.
+  virtual void show_run_progress(std::int32_t read, std::int32_t count) = 0;
+  virtual void show_run_end(RunEnd end) = 0;
+  // The program's own text; a reason, when there is one, is the API's text in
+  // the ANSI code page, shown after a blank line as an error report shows it.
+  virtual void show_message(std::string_view utf8_text, std::string_view ansi_reason) = 0;
+  // Hint "Сохранить результат", the save-mode released picture, repaint,
+  // show, tag 2: in this order.
+  virtual void switch_to_save_mode() = 0;
+};
+
+}  // namespace quorix

@@ -1,0 +1,97 @@
+#include "window/form/controls.h"
+
+#include <algorithm>
+#include <new>
+
+#include "text/byte_search.h"
+
+namespace quorix {
+namespace {
+
+constexpr std::u16string_view line_break = u"\r\n";
+
+}  // namespace
+
+void Control::set_visible(bool visible) {
+  visible_ = visible;
+  if (peer_) peer_->visible_changed();
+}
+
+void Control::set_height(int height) {
+  bounds_.height = height;
+  if (peer_) peer_->bounds_changed();
+}
+
+void Control::set_size(int width, int height) {
+  bounds_.width = width;
+  bounds_.height = height;
+  if (peer_) peer_->bounds_changed();
+}
+
+void Memo::append_line(std::u16string_view line) {
+  std::u16string inserted;
+  if (text_.empty() || text_.ends_with(line_break)) {
+    inserted.append(line).append(line_break);
+  } else {
+    inserted.append(line_break).append(line);
+  }
+  text_ += inserted;
+  if (peer_) peer_->text_appended(inserted);
+}
+
+void Memo::clear() {
+  text_.clear();
+  if (peer_) peer_->text_changed();
+}
+
+void Memo::scroll_one_line() {
+  if (peer_) peer_->scroll_one_line();
+}
+
+std::string PageMemo::set_text(std::string text) {
+  text_.swap(text);
+  if (peer_) peer_->text_changed();
+  return text;
+}
+
+void LineList::append_lines(std::string_view lines) {
+  text_.append(lines);
+  // A CR LF inside a line counts too, on purpose: the file shows it as a line break.
+  line_count_ += static_cast<int>(count_text(lines, "\r\n"));
+}
+
+// A list grown by doubling copies itself and touches fresh pages at every
+// step; room made once spares both. The count comes from the server, so a
+// made-up one must not ask for gigabytes.
+void LineList::expect_lines(std::int32_t count) {
+  constexpr std::uint64_t most_room = 64u << 20;
+  if (line_count_ == 0 || count <= line_count_) return;
+  const std::uint64_t estimate = std::uint64_t{text_.size()} * static_cast<std::uint64_t>(count) / line_count_;
+  try {
+    text_.reserve(static_cast<std::size_t>(std::min(estimate + estimate / 8, most_room)));
+  } catch (const std::bad_alloc&) {
+    // The list grows as it would have.
+  }
+}
+
+void LineList::clear() {
+  text_.clear();
+  line_count_ = 0;
+}
+
+void Image::set_picture(const Picture& picture) {
+  picture_ = picture;
+  if (peer_) peer_->picture_changed();
+  set_size(picture_.width(), picture_.height());
+}
+
+void Image::set_hint(std::u16string hint) {
+  hint_ = std::move(hint);
+  if (peer_) peer_->hint_changed();
+}
+
+void Image::repaint() {
+  if (peer_) peer_->repaint();
+}
+
+}  // namespace quorix

@@ -1,0 +1,28 @@
+# cmake -DOUTPUT=<file.cpp> -DPICTURE_DIR=<dir> -P embed_pictures.cmake
+# Writes the four button pictures as byte arrays behind window/form/button_pictures.h:
+# each <name>.bmp, drawn for 96 dpi, followed by its <name>_<percent>.bmp
+# made for larger display scales.
+set(names start_pressed start_released save_released save_pressed)
+set(code "// Generated from the BMP files in ${PICTURE_DIR}.\n#include \"window/form/button_pictures.h\"\n\nnamespace quorix {\nnamespace {\n")
+foreach(name IN LISTS names)
+  file(GLOB made "${PICTURE_DIR}/${name}_*.bmp")
+  list(SORT made COMPARE NATURAL)
+  set(arrays)
+  foreach(file IN ITEMS "${PICTURE_DIR}/${name}.bmp" ${made})
+    get_filename_component(array "${file}" NAME_WE)
+    file(READ "${file}" hex HEX)
+    string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+    string(REGEX REPLACE "(0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,)" "\\1\n" bytes "${bytes}")
+    string(APPEND code "const std::uint8_t ${array}_bytes[] = {\n${bytes}};\n")
+    list(APPEND arrays "${array}_bytes")
+  endforeach()
+  list(JOIN arrays ", " listed)
+  string(APPEND code "const std::span<const std::uint8_t> ${name}_files[] = {${listed}};\n\n")
+endforeach()
+string(APPEND code "}  // namespace\n\n")
+foreach(name IN LISTS names)
+  string(APPEND code "BmpFiles ${name}_bmps() { return ${name}_files; }\n")
+endforeach()
+string(APPEND code "\n}  // namespace quorix\n")
+file(WRITE "${OUTPUT}.tmp" "${code}")
+file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
