@@ -86,10 +86,18 @@ HttpClient::Exchange HttpClient::exchange(const std::string& request, std::strin
     if (success) throw AnswerError(answer_failure::undefined);
     return answer;
   }
-  if (success)
+  if (success) {
     answer.body = reader.read_body(answer.head, limits_.read, std::move(room));
-  else
-    reader.skip_body(answer.head, limits_.failure_body);
+  } else {
+    try {
+      reader.skip_body(answer.head, limits_.failure_body);
+    } catch (const AnswerError& failure) {
+      // A failure body cut or malformed says less than its status line, which
+      // already tells the failure; only a stalled one is reported as such.
+      if (std::string_view(failure.what()) == answer_failure::read_timeout) throw;
+      return answer;
+    }
+  }
   reusable_ = !answer.head.asks_to_close() && !reader.source_ended();
   answered_ = std::chrono::steady_clock::now();
   return answer;

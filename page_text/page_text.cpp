@@ -35,21 +35,22 @@ std::size_t find_closing_quote(std::string_view text, std::size_t from) {
 }
 
 // The error code as the envelope writes it: up to the next `,` or `}`.
-std::optional<std::string_view> error_code(std::string_view page_text) {
-  const auto key = page_text.find(error_code_key);
+// Positions come from the searched bytes, the text from the page text.
+std::optional<std::string_view> error_code(std::string_view searched, std::string_view page_text) {
+  const auto key = searched.find(error_code_key);
   if (key == not_found) return std::nullopt;
   const auto start = key + error_code_key.size();
-  const auto end = page_text.find_first_of(",}", start);
+  const auto end = searched.find_first_of(",}", start);
   if (end == not_found) return std::nullopt;
   return page_text.substr(start, end - start);
 }
 
 // The error text, escapes kept as they stand.
-std::optional<std::string_view> error_text(std::string_view page_text) {
-  const auto key = page_text.find(error_text_key);
+std::optional<std::string_view> error_text(std::string_view searched, std::string_view page_text) {
+  const auto key = searched.find(error_text_key);
   if (key == not_found) return std::nullopt;
   const auto start = key + error_text_key.size();
-  const auto end = find_closing_quote(page_text, start);
+  const auto end = find_closing_quote(searched, start);
   if (end == not_found) return std::nullopt;
   return page_text.substr(start, end - start);
 }
@@ -83,6 +84,24 @@ class SingleByteOut {
   const SingleByteTable& table_;
 };
 
+// UTF-16 for a multi-byte code page's conversion; a unit whose best fit
+// would forge a delimiter goes as "?".
+struct MultiByteUnitsOut : Utf16Out {
+  const UnitSet& delimiter_best_fits;
+  void code_point(char32_t c) { Utf16Out::code_point(c <= 0xFFFF && delimiter_best_fits[c] ? U'?' : c); }
+};
+
+// Any code page of more than one byte a character: the system's conversion
+// of the whole text. Out of line, so that the single-byte path of
+// convert_answer compiles as it does without it.
+[[gnu::noinline]] std::string convert_to_multi_byte(std::string_view answer) {
+  std::u16string units(answer.size(), u'\0');
+  MultiByteUnitsOut out{{units.data()}, delimiter_best_fits()};
+  decode_utf8_into(answer, out);
+  units.resize(static_cast<std::size_t>(out.units - units.data()));
+  return to_ansi(units);
+}
+
 // The conversion with a single-byte code page, in one pass.
 template <class Block>
 void convert_single_byte(std::string_view answer, std::string& room, const SingleByteTable& table) {
@@ -105,8 +124,8 @@ void convert_single_byte_in_words(std::string_view answer, std::string& room, co
 // The member lines of a page, each followed by CR LF. The searches it makes
 // take the block of `use_sse2`, which also chooses which of the two builds
 // below runs.
-void append_each_member_line(std::string& out, std::string_view page_text) {
-  MemberScanner scanner(page_text);
+void append_each_member_line(std::string& out, std::string_view page_text, const LeadBytes* lead_bytes) {
+  MemberScanner scanner(page_text, lead_bytes);
   MemberFields fields;
   while (scanner.next(fields)) {
     append_member_line(out, fields);
@@ -115,19 +134,21 @@ void append_each_member_line(std::string& out, std::string_view page_text) {
 }
 
 [[gnu::target("sse2"), gnu::flatten]] void append_each_member_line_with_sse2(std::string& out,
-                                                                             std::string_view page_text) {
-  append_each_member_line(out, page_text);
+                                                                             std::string_view page_text,
+                                                                             const LeadBytes* lead_bytes) {
+  append_each_member_line(out, page_text, lead_bytes);
 }
 
 }  // namespace
 
-std::optional<ApiError> api_error(std::string_view page_text) {
+std::optional<ApiError> api_error(std::string_view page_text, const LeadBytes* lead_bytes) {
   if (page_text.starts_with(members_page_start)) return std::nullopt;
   ApiError error{{}, "Unexpected API answer"};
   if (!page_text.starts_with(error_envelope_start)) return error;
+  const SearchText search(page_text, lead_bytes);
   // An empty piece says nothing.
-  auto code = error_code(page_text);
-  auto text = error_text(page_text);
+  auto code = error_code(search.bytes(), page_text);
+  auto text = error_text(search.bytes(), page_text);
   if (code && code->empty()) code.reset();
   if (text && text->empty()) text.reset();
   if (!code && !text) return error;
@@ -147,7 +168,7 @@ std::optional<ApiError> api_error(std::string_view page_text) {
 // former page text held costs none.
 std::string convert_answer(std::string_view answer, std::string room) {
   const SingleByteTable* table = single_byte_table();
-  if (!table) return to_ansi(decode_utf8(answer));
+  if (!table) return convert_to_multi_byte(answer);
   if (use_sse2) {
     convert_single_byte_with_sse2(answer, room, *table);
   } else {
@@ -156,20 +177,29 @@ std::string convert_answer(std::string_view answer, std::string room) {
   return room;
 }
 
-bool has_invalid_group_marker(std::string_view page_text) {
-  return find_text(page_text, invalid_group_marker, 0) != not_found;
+bool has_invalid_group_marker(std::string_view page_text, const LeadBytes* lead_bytes) {
+  const SearchText search(page_text, lead_bytes);
+  return find_text(search.bytes(), invalid_group_marker, 0) != not_found;
 }
 
-std::optional<std::int32_t> member_count(std::string_view page_text) {
-  const auto prefix = find_text(page_text, count_prefix, 0);
+std::optional<std::int32_t> member_count(std::string_view page_text, const LeadBytes* lead_bytes) {
+  const SearchText search(page_text, lead_bytes);
+  const auto prefix = find_text(search.bytes(), count_prefix, 0);
   if (prefix == not_found) return std::nullopt;
   const auto start = prefix + count_prefix.size();
-  const auto end = find_text(page_text, count_end, start);
+  const auto end = find_text(search.bytes(), count_end, start);
   if (end == not_found) return std::nullopt;
   return str_to_int(page_text.substr(start, end - start));
 }
 
-MemberScanner::MemberScanner(std::string_view page_text) : text_(page_text) {}
+bool ends_answer(std::string_view page_text, const LeadBytes* lead_bytes) {
+  const SearchText search(page_text, lead_bytes);
+  const auto last = search.bytes().find_last_not_of(" \t\r\n");
+  return last != not_found && search.bytes()[last] == '}';
+}
+
+MemberScanner::MemberScanner(std::string_view page_text, const LeadBytes* lead_bytes)
+    : text_(page_text), search_(page_text, lead_bytes) {}
 
 // When the nearest delimiters fail after one `uid":`, they fail after every
 // later one too, so a failed match ends the scan for good.
@@ -178,16 +208,17 @@ bool MemberScanner::next(MemberFields& out) {
     position_ = text_.size();
     return false;
   };
-  const auto uid = find_text(text_, uid_key, position_);
+  const std::string_view searched = search_.bytes();
+  const auto uid = find_text(searched, uid_key, position_);
   if (uid == not_found) return fail();
   const auto uid_start = uid + uid_key.size();
-  const auto first_name = find_text(text_, first_name_key, uid_start);
+  const auto first_name = find_text(searched, first_name_key, uid_start);
   if (first_name == not_found) return fail();
   const auto first_name_start = first_name + first_name_key.size();
-  const auto last_name = find_text(text_, last_name_key, first_name_start);
+  const auto last_name = find_text(searched, last_name_key, first_name_start);
   if (last_name == not_found) return fail();
   const auto last_name_start = last_name + last_name_key.size();
-  const auto quote = find_closing_quote(text_, last_name_start);
+  const auto quote = find_closing_quote(searched, last_name_start);
   if (quote == not_found) return fail();
 
   out.uid = text_.substr(uid_start, first_name - uid_start);
@@ -197,11 +228,11 @@ bool MemberScanner::next(MemberFields& out) {
   return true;
 }
 
-void append_member_lines(std::string& out, std::string_view page_text) {
+void append_member_lines(std::string& out, std::string_view page_text, const LeadBytes* lead_bytes) {
   if (use_sse2) {
-    append_each_member_line_with_sse2(out, page_text);
+    append_each_member_line_with_sse2(out, page_text, lead_bytes);
   } else {
-    append_each_member_line(out, page_text);
+    append_each_member_line(out, page_text, lead_bytes);
   }
 }
 

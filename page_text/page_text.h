@@ -2,23 +2,35 @@
 // Reading one members API answer: its page text, the invalid-group marker,
 // the member count and the member lines. Every field is a raw slice of the
 // page text: JSON escapes stay as they are, on purpose, as files hold them.
+//
+// Every reading takes the code page's lead bytes, null for one byte a
+// character: in a double-byte code page it steps over each two-byte
+// character as one, so its second byte is never taken for a delimiter.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "page_text/search_text.h"
+#include "platform/ansi_code_page.h"
+
 namespace quorix {
 
-// The answer's UTF-8 converted into the ANSI code page; never holds a zero byte.
+// The answer's UTF-8 converted into the ANSI code page; never holds a zero
+// byte, and no character becomes `"` or `\` by a best fit unless it is one.
 // `room`, a former page text, lends its memory: nothing of its text remains.
 std::string convert_answer(std::string_view answer, std::string room = {});
 
 // True when `"error_msg":"Invalid group id"` occurs anywhere.
-bool has_invalid_group_marker(std::string_view page_text);
+bool has_invalid_group_marker(std::string_view page_text, const LeadBytes* lead_bytes = nullptr);
 
 // The text between the first `{"response":{"count":` and the nearest `,"`
 // after it, read by str_to_int; nothing when either is missing. May throw.
-std::optional<std::int32_t> member_count(std::string_view page_text);
+std::optional<std::int32_t> member_count(std::string_view page_text, const LeadBytes* lead_bytes = nullptr);
+
+// Whether the page text ends with the `}` that closes the answer, blanks
+// after it allowed. A members page without it was cut short.
+bool ends_answer(std::string_view page_text, const LeadBytes* lead_bytes = nullptr);
 
 // What an answer that is not a members page says instead. `code` is the
 // API's error code as the envelope writes it, empty when it names none.
@@ -31,7 +43,7 @@ struct ApiError {
 // Anything else is an error answer: the API's `{"error":` envelope gives
 // "API Error # <code>" CR LF <error text>, each piece as far as it is there;
 // any other text gives "Unexpected API answer".
-std::optional<ApiError> api_error(std::string_view page_text);
+std::optional<ApiError> api_error(std::string_view page_text, const LeadBytes* lead_bytes = nullptr);
 
 struct MemberFields {
   std::string_view uid, first_name, last_name;
@@ -43,11 +55,12 @@ struct MemberFields {
 // backslash escapes. Each next match starts right after the previous one.
 class MemberScanner {
  public:
-  explicit MemberScanner(std::string_view page_text);
+  explicit MemberScanner(std::string_view page_text, const LeadBytes* lead_bytes = nullptr);
   bool next(MemberFields& out);
 
  private:
   std::string_view text_;
+  SearchText search_;
   std::size_t position_ = 0;
 };
 
@@ -55,6 +68,6 @@ class MemberScanner {
 void append_member_line(std::string& out, const MemberFields& fields);
 
 // Appends the member line of each match in the page text, each followed by CR LF.
-void append_member_lines(std::string& out, std::string_view page_text);
+void append_member_lines(std::string& out, std::string_view page_text, const LeadBytes* lead_bytes = nullptr);
 
 }  // namespace quorix

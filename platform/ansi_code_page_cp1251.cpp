@@ -1,5 +1,6 @@
 // Systems without an ANSI code page: Windows-1251, which fits the program's
-// Russian texts, with a best-fit fallback for accented Latin letters.
+// Russian texts, with a best-fit fallback for accented Latin letters and, as
+// on Windows, for the fullwidth forms of ASCII.
 #include <array>
 #include <cstdint>
 
@@ -37,11 +38,16 @@ constexpr char16_t from_byte(unsigned char byte) {
   return upper_block[byte - 0x80];
 }
 
+// U+FF01 to U+FF5E: the ASCII character each is the fullwidth form of.
+constexpr char16_t fullwidth_first = u'\uFF01';
+constexpr char16_t fullwidth_last = u'\uFF5E';
+constexpr char16_t ascii_of_fullwidth = fullwidth_first - u'!';
+
 // UTF-16 to bytes in two levels: the unit's high byte picks one of a few
 // 256-byte pages, all other high bytes share a page of "?".
 struct EncodeTable {
   std::array<std::uint8_t, 256> page_of_high_byte{};
-  std::array<std::array<char, 256>, 6> pages{};
+  std::array<std::array<char, 256>, 7> pages{};
 };
 
 constexpr EncodeTable make_encode_table() {
@@ -56,6 +62,9 @@ constexpr EncodeTable make_encode_table() {
   for (char16_t unit = best_fit_first; unit < best_fit_first + best_fit_letters.size(); ++unit) {
     set(unit, best_fit_letters[unit - best_fit_first]);
   }
+  for (char16_t unit = fullwidth_first; unit <= fullwidth_last; ++unit) {
+    set(unit, static_cast<char>(unit - ascii_of_fullwidth));
+  }
   for (int byte = 0; byte < 256; ++byte) {
     set(from_byte(static_cast<unsigned char>(byte)), static_cast<char>(byte));
   }
@@ -65,6 +74,10 @@ constexpr EncodeTable make_encode_table() {
 constexpr EncodeTable encode_table = make_encode_table();
 
 char encode(char16_t unit) { return encode_table.pages[encode_table.page_of_high_byte[unit >> 8]][unit & 0xFF]; }
+
+bool is_delimiter_best_fit(char16_t unit) {
+  return unit != u'"' && unit != u'\\' && is_page_text_delimiter(encode(unit));
+}
 
 }  // namespace
 
@@ -86,10 +99,25 @@ std::u16string from_ansi(std::string_view text) {
 const SingleByteTable* single_byte_table() {
   static const SingleByteTable table = [] {
     SingleByteTable units;
-    for (std::size_t unit = 0; unit < units.size(); ++unit) units[unit] = encode(static_cast<char16_t>(unit));
+    for (std::size_t unit = 0; unit < units.size(); ++unit) {
+      const auto wide = static_cast<char16_t>(unit);
+      units[unit] = is_delimiter_best_fit(wide) ? '?' : encode(wide);
+    }
     return units;
   }();
   return &table;
 }
+
+const UnitSet& delimiter_best_fits() {
+  static const UnitSet units = [] {
+    UnitSet found;
+    for (std::size_t unit = 0; unit < found.size(); ++unit)
+      found[unit] = is_delimiter_best_fit(static_cast<char16_t>(unit));
+    return found;
+  }();
+  return units;
+}
+
+const LeadBytes* double_byte_lead_bytes() { return nullptr; }
 
 }  // namespace quorix

@@ -15,6 +15,10 @@ namespace {
 // conversion, so the length always fits.
 int length_of(std::size_t size) { return static_cast<int>(size); }
 
+bool is_surrogate(std::size_t unit) { return unit >= 0xD800 && unit < 0xE000; }
+
+bool is_delimiter_unit(std::size_t unit) { return unit == u'"' || unit == u'\\'; }
+
 std::unique_ptr<SingleByteTable> make_single_byte_table() {
   CPINFO info;
   if (!GetCPInfo(CP_ACP, &info) || info.MaxCharSize != 1) return nullptr;
@@ -29,7 +33,34 @@ std::unique_ptr<SingleByteTable> make_single_byte_table() {
   };
   if (!convert(0, 0xD800) || !convert(0xE000, table->size())) return nullptr;
   std::fill(table->begin() + 0xD800, table->begin() + 0xE000, '?');
+  const char default_character = static_cast<char>(info.DefaultChar[0]);
+  for (std::size_t unit = 0; unit < table->size(); ++unit)
+    if (is_page_text_delimiter((*table)[unit]) && !is_delimiter_unit(unit)) (*table)[unit] = default_character;
   return table;
+}
+
+// One conversion per unit: in a multi-byte code page a unit's bytes cannot
+// be told apart from its neighbours' in a longer text.
+UnitSet find_delimiter_best_fits() {
+  UnitSet units;
+  for (std::size_t unit = 0x80; unit < units.size(); ++unit) {
+    if (is_surrogate(unit)) continue;
+    const wchar_t wide = static_cast<wchar_t>(unit);
+    char bytes[8];
+    if (WideCharToMultiByte(CP_ACP, 0, &wide, 1, bytes, sizeof bytes, nullptr, nullptr) == 1 &&
+        is_page_text_delimiter(bytes[0]))
+      units.set(unit);
+  }
+  return units;
+}
+
+std::unique_ptr<LeadBytes> make_lead_bytes() {
+  CPINFO info;
+  if (!GetCPInfo(CP_ACP, &info) || info.MaxCharSize != 2) return nullptr;
+  auto lead_bytes = std::make_unique<LeadBytes>();
+  for (std::size_t byte = 0; byte < lead_bytes->size(); ++byte)
+    (*lead_bytes)[byte] = IsDBCSLeadByteEx(CP_ACP, static_cast<BYTE>(byte)) != FALSE;
+  return lead_bytes;
 }
 
 }  // namespace
@@ -56,6 +87,16 @@ std::u16string from_ansi(std::string_view text) {
 const SingleByteTable* single_byte_table() {
   static const std::unique_ptr<SingleByteTable> table = make_single_byte_table();
   return table.get();
+}
+
+const UnitSet& delimiter_best_fits() {
+  static const UnitSet units = find_delimiter_best_fits();
+  return units;
+}
+
+const LeadBytes* double_byte_lead_bytes() {
+  static const std::unique_ptr<LeadBytes> lead_bytes = make_lead_bytes();
+  return lead_bytes.get();
 }
 
 }  // namespace quorix

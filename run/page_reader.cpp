@@ -3,6 +3,7 @@
 #include <exception>
 #include <iterator>
 
+#include "http/http_answer_reader.h"
 #include "page_text/page_text.h"
 #include "text/ascii_text.h"
 
@@ -66,10 +67,17 @@ PageReader::Try PageReader::try_once(int page) {
     throw;
   }
   const std::string& text = window_.response_text();
+  const LeadBytes* lead_bytes = double_byte_lead_bytes();
   // Only the first page is tested for an invalid group, on purpose.
-  if (page == 0 && has_invalid_group_marker(text)) return {{PageOutcome::Kind::invalid_group, {}}};
-  const auto error = api_error(text);
-  if (!error) return {{PageOutcome::Kind::members, {}}};
+  if (page == 0 && has_invalid_group_marker(text, lead_bytes)) return {{PageOutcome::Kind::invalid_group, {}}};
+  const auto error = api_error(text, lead_bytes);
+  if (!error) {
+    if (ends_answer(text, lead_bytes)) return {{PageOutcome::Kind::members, {}}};
+    // A body framed by the connection's end lost its end with the connection:
+    // a cut answer, as one cut short of its announced length.
+    if (page == 0) return {{PageOutcome::Kind::failed_without_reason, {}}};
+    return {{PageOutcome::Kind::failed_with_reason, answer_failure::closed}, true};
+  }
   return {{PageOutcome::Kind::failed_with_reason, error->message},
           page > 0 && is_passing_api_error(error->code),
           trimmed(error->code) == rate_limited_code};

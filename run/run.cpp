@@ -19,7 +19,7 @@ constexpr const char* wrong_reference = "Введена неправильная
 void append_page_members(RunWindow& window, std::string& lines) {
   lines.clear();
   lines.reserve(window.response_text().size());
-  append_member_lines(lines, window.response_text());
+  append_member_lines(lines, window.response_text(), double_byte_lead_bytes());
   window.append_result_lines(lines);
 }
 
@@ -38,19 +38,19 @@ bool read_first_page(RunWindow& window, PageReader& pages) {
     case PageOutcome::Kind::members:
       return true;
     case PageOutcome::Kind::invalid_group:
-      window.show_message(wrong_reference);
+      window.show_message(wrong_reference, {});
       window.set_visible(RunControl::log_panel, false);
       window.clear_log();
       return false;
     case PageOutcome::Kind::failed_without_reason:
       // Whatever went wrong, the user is most likely to have pasted a wrong
       // reference. The log keeps its lines on purpose: a new run appends.
-      window.show_message(wrong_reference);
+      window.show_message(wrong_reference, {});
       window.set_visible(RunControl::log_panel, false);
       return false;
     case PageOutcome::Kind::failed_with_reason:
       // The API answered but gave no members: say why, as it said it.
-      window.show_message(std::string(wrong_reference) + "\r\n\r\n" + first.failure);
+      window.show_message(wrong_reference, first.failure);
       window.set_visible(RunControl::log_panel, false);
       return false;
   }
@@ -77,7 +77,7 @@ void extraction_run(RunWindow& window, PageFetcher& fetcher, RequestPace& pace) 
   window.set_visible(RunControl::picture_button, false);
   window.process_pending_events();
 
-  if (const auto reported = member_count(window.response_text())) count = *reported;
+  if (const auto reported = member_count(window.response_text(), double_byte_lead_bytes())) count = *reported;
   window.append_log_line("Количество пользователей группы: " + std::to_string(count));
 
   window.clear_result_list();

@@ -43,7 +43,9 @@ class RunWindow {
   // failure that leaves the run is seen by whoever catches it.
   virtual void show_run_progress(std::int32_t read, std::int32_t count) = 0;
   virtual void show_run_end(RunEnd end) = 0;
-  virtual void show_message(std::string_view utf8_text) = 0;
+  // The program's own text; a reason, when there is one, is the API's text in
+  // the ANSI code page, shown after a blank line as an error report shows it.
+  virtual void show_message(std::string_view utf8_text, std::string_view ansi_reason) = 0;
   // Hint "Сохранить результат", the save-mode released picture, repaint,
   // show, tag 2: in this order.
   virtual void switch_to_save_mode() = 0;

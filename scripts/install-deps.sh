@@ -23,7 +23,10 @@ if [ ${#need[@]} -gt 0 ]; then
 fi
 
 # Wine names files on the Linux side in the locale's charset: saving under a
-# name outside the ANSI code page on a Russian system needs ru_RU.UTF-8.
-if ! locale -a | grep -ix 'ru_RU.utf8' >/dev/null; then
-  $sudo localedef -i ru_RU -f UTF-8 ru_RU.UTF-8
-fi
+# name outside the ANSI code page on a Russian system needs ru_RU.UTF-8. The
+# Japanese and Chinese ones give Wine the double-byte code pages 932 and 936.
+for locale in ru_RU ja_JP zh_CN; do
+  if ! locale -a | grep -ix "$locale.utf8" >/dev/null; then
+    $sudo localedef -i "$locale" -f UTF-8 "$locale.UTF-8"
+  fi
+done

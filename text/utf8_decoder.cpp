@@ -48,17 +48,6 @@ Sequence read_sequence(const unsigned char* bytes, std::size_t available) {
   return {length, code_point};
 }
 
-// Writes UTF-16 into a buffer of one unit per byte, which is always enough:
-// only a four-byte sequence gives two units.
-struct Utf16Out {
-  char16_t* units;
-  void ascii(const unsigned char* bytes, std::size_t count) {
-    for (std::size_t k = 0; k < count; ++k) units[k] = bytes[k];
-    units += count;
-  }
-  void code_point(char32_t c) { units += utf16_units(c, units); }
-};
-
 }  // namespace
 
 Decoded decode_at(std::string_view text, std::size_t at) {

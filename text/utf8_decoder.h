@@ -68,6 +68,17 @@ inline std::size_t utf16_units(char32_t c, char16_t* units) {
   return 2;
 }
 
+// Writes UTF-16 for decode_utf8_into into a buffer of one unit per byte,
+// which is always enough: only a four-byte sequence gives two units.
+struct Utf16Out {
+  char16_t* units;
+  void ascii(const unsigned char* bytes, std::size_t count) {
+    for (std::size_t k = 0; k < count; ++k) units[k] = bytes[k];
+    units += count;
+  }
+  void code_point(char32_t c) { units += utf16_units(c, units); }
+};
+
 // UTF-16 code units, characters above U+FFFF as surrogate pairs.
 std::u16string decode_utf8(std::string_view text);
 

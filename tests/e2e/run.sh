@@ -112,8 +112,12 @@ fi
 
 if [ -n "$api" ]; then
   [ -n "$port" ] || { echo "run.sh: --api needs --port" >&2; exit 2; }
+  # The program writes in the ANSI code page of the locale; the driver picks
+  # the expectation in that one.
   for group in "${expects[@]}"; do
-    "$api" --expect "$group" >"$work/expect-$group.csv"
+    for code_page in 1251 1252 932 936; do
+      "$api" --expect "$group" --code-page "$code_page" >"$work/expect-$group-$code_page.csv"
+    done
   done
   start_stand_in_api "$port" "$work/stand_in_api.log" "$api" --log || exit 1
   server_pid=$stand_in_api_pid

@@ -74,6 +74,16 @@ INSTANTIATE_TEST_SUITE_P(
                   {server::read_request(), server::send("HTTP/1.1 503 Busy\r\nContent-Length: 50\r\n\r\npart"),
                    server::close_connection()},
                   "HTTP/1.1 503 Busy"},
+        // A chunked failure body, cut or malformed, fails as a whole one would.
+        FetchCase{
+            "CutChunkedFailureBody",
+            {server::read_request(), server::send("HTTP/1.1 503 Busy\r\nTransfer-Encoding: chunked\r\n\r\n10\r\npart"),
+             server::close_connection()},
+            "HTTP/1.1 503 Busy"},
+        FetchCase{"MalformedChunkedFailureBody",
+                  {server::read_request(),
+                   server::send("HTTP/1.1 502 Bad Gateway\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n")},
+                  "HTTP/1.1 502 Bad Gateway"},
         FetchCase{"ClosedBeforeStatusLine",
                   {server::read_request(), server::close_connection()},
                   "Connection Closed Gracefully."},
@@ -189,6 +199,10 @@ INSTANTIATE_TEST_SUITE_P(
                       "body:all"},
         ReconnectCase{
             "ClosedGracefully", {server::read_request(), server::close_connection()}, "Connection Closed Gracefully."},
+        ReconnectCase{
+            "MalformedChunkedFailureBody",
+            {server::read_request(), server::send("HTTP/1.1 500 Oops\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n")},
+            "HTTP/1.1 500 Oops"},
         ReconnectCase{"ReadTimeout", {server::read_request(), server::send("HTTP/1.1 200 OK\r\n")}, "Read Timeout"}),
     [](const auto& test) { return std::string(test.param.name); });
 

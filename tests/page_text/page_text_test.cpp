@@ -12,9 +12,9 @@
 namespace quorix {
 namespace {
 
-std::vector<std::string> member_lines(std::string_view page_text) {
+std::vector<std::string> member_lines(std::string_view page_text, const LeadBytes* lead_bytes = nullptr) {
   std::vector<std::string> lines;
-  MemberScanner scanner(page_text);
+  MemberScanner scanner(page_text, lead_bytes);
   MemberFields fields;
   while (scanner.next(fields)) {
     std::string line;
@@ -249,6 +249,23 @@ INSTANTIATE_TEST_SUITE_P(
                     "1234567\xD0\x90"
                     "12345678\xD0",
                     "a\x80\xBF\x80z\xC0\xAF\xED\xA0\x80\xFF\xF5", "zero\0byte\0\0in ascii"s));
+
+// Under any code page: a fullwidth quote or backslash, or a yen sign, never
+// becomes a delimiter of the page text, so the names around them stay whole.
+TEST(ConvertAnswerDelimiters, NoBestFitForgesOne) {
+  constexpr std::string_view forgers = "\xEF\xBC\x82\xC2\xA5\xEF\xBC\xBC";  // U+FF02, U+00A5, U+FF3C
+  const std::string page_text = convert_answer("{\"response\":{\"count\":2,\"users\":[{\"uid\":1,\"first_name\":\"A" +
+                                               std::string(forgers) + "\",\"last_name\":\"B" + std::string(forgers) +
+                                               "\"},{\"uid\":2,\"first_name\":\"C\",\"last_name\":\"D\"}]}}");
+  const LeadBytes* lead_bytes = double_byte_lead_bytes();
+  const std::vector<std::string> lines = member_lines(page_text, lead_bytes);
+  ASSERT_EQ(lines.size(), 2u) << page_text;
+  EXPECT_EQ(lines[1], "2;C;D;");
+  ASSERT_TRUE(lines[0].starts_with("1;A") && lines[0].ends_with(";")) << lines[0];
+  const SearchText names(std::string_view{lines[0]}.substr(2), lead_bytes);
+  EXPECT_EQ(names.bytes().find_first_of("\"\\"), std::string_view::npos) << lines[0];
+  EXPECT_TRUE(ends_answer(page_text, lead_bytes));
+}
 
 // ASCII runs of every length around the blocks (eight and sixteen bytes),
 // each ended by a kind of byte that ends a run.

@@ -109,6 +109,8 @@ TEST_P(LaterPage, EndsWithEveryMemberOrTheNamedFailure) {
 }
 
 const std::string page_1 = page_of_group(1);
+// A body framed by the connection's end, cut half-way.
+const std::string half_page_1 = page_1.substr(0, page_1.size() / 2);
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, LaterPage,
@@ -153,6 +155,15 @@ INSTANTIATE_TEST_SUITE_P(
             "UnknownErrorAlways", {answer(unknown_error)}, 7, outage, "API Error # 1\r\nUnknown error occurred."},
         LaterPageCase{"ResetOnce", {reset, answer(page_1)}, 2, {retry(1000ms)}},
         LaterPageCase{"CutSixTimes", {cut, cut, cut, cut, cut, cut, answer(page_1)}, 7, outage},
+        // A members page counts only when it ends with the brace that closes it.
+        LaterPageCase{"HalfPageOnce", {answer(half_page_1), answer(page_1)}, 2, {retry(1000ms)}},
+        LaterPageCase{"HalfPageAlways", {answer(half_page_1)}, 7, outage, "Connection Closed Gracefully."},
+        LaterPageCase{"CutAfterTheLastMember",
+                      {answer(page_1.substr(0, page_1.size() - 2))},
+                      7,
+                      outage,
+                      "Connection Closed Gracefully."},
+        LaterPageCase{"BlanksAfterTheClosingBrace", {answer(page_1 + " \r\n\t")}, 1, {}},
         LaterPageCase{"TimeoutAlways", {timeout}, 7, outage, "Read Timeout."},
         LaterPageCase{"BadGatewayAlways", {bad_gateway}, 7, outage, "HTTP/1.1 502 Bad Gateway."},
         LaterPageCase{"RateLimitThenHiccups",
@@ -226,6 +237,12 @@ INSTANTIATE_TEST_SUITE_P(
                       {},
                       because + "API Error # 5\r\nUser authorization failed: no access_token passed."},
         FirstPageCase{"AccessDenied", {answer(access_denied)}, 1, {}, because + "API Error # 15\r\nAccess denied"},
+        // The reason reads as a later page's error report would read it.
+        FirstPageCase{"ReasonInCyrillic",
+                      {answer(api_error(15, "Доступ запрещён"))},
+                      1,
+                      {},
+                      because + "API Error # 15\r\nДоступ запрещён"},
         FirstPageCase{"InternalErrorIsNotTriedAgain",
                       {answer(internal_error), answer(page_0)},
                       1,
@@ -236,7 +253,9 @@ INSTANTIATE_TEST_SUITE_P(
         FirstPageCase{"MalformedBody", {answer("\xD0")}, 1, {}, because + "Unexpected API answer"},
         // A failed fetch keeps the plain message and is not tried again.
         FirstPageCase{"Reset", {reset, answer(page_0)}, 1, {}, wrong_reference},
-        FirstPageCase{"BadGateway", {bad_gateway, answer(page_0)}, 1, {}, wrong_reference}),
+        FirstPageCase{"BadGateway", {bad_gateway, answer(page_0)}, 1, {}, wrong_reference},
+        FirstPageCase{
+            "HalfPage", {answer(page_0.substr(0, page_0.size() / 2)), answer(page_0)}, 1, {}, wrong_reference}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(RunFailures, AfterTheFirstRateLimitRequestsStartAtMostThreeASecond) {

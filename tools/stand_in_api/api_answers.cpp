@@ -138,6 +138,8 @@ std::string_view api_error_text(int code) {
       return "Access denied";
     case 125:
       return "Invalid group id";
+    case 203:
+      return "Доступ к группе запрещён";
     default:
       return "Error";
   }
@@ -156,6 +158,7 @@ bool is_redirect(int status) { return status >= 300 && status <= 399 && status !
 struct Head {
   int status = 200;
   bool chunked = false;
+  bool until_close = false;  // no length: the body ends where the connection does
   bool close = false;
   std::string set_cookie;
 };
@@ -194,7 +197,7 @@ std::string answer_head(const Head& head, std::size_t body_size) {
   }
   if (has_body(head.status) && head.chunked) {
     text.append("Transfer-Encoding: chunked\r\n");
-  } else if (has_body(head.status)) {
+  } else if (has_body(head.status) && !head.until_close) {
     text.append("Content-Length: ");
     text.append(std::to_string(body_size));
     text.append("\r\n");
@@ -292,8 +295,11 @@ Reply ApiAnswers::answer(const Request& request, AnswerBuffer& buffer) {
       const auto earlier = count_request(param(params, "group_id").value_or(""), page);
       const auto api_error = std::find_if(plan->api_errors.begin(), plan->api_errors.end(),
                                           [&](const ApiErrorFault& f) { return f.where.hits(page, earlier); });
-      const bool cut = std::any_of(plan->cut_pages.begin(), plan->cut_pages.end(),
-                                   [&](const PageFault& f) { return f.hits(page, earlier); });
+      const auto hits = [&](const std::vector<PageFault>& faults) {
+        return std::any_of(faults.begin(), faults.end(), [&](const PageFault& f) { return f.hits(page, earlier); });
+      };
+      const bool close_cut = hits(plan->close_cut_pages);
+      const bool cut = close_cut || hits(plan->cut_pages);
       if (GroupPlan::has(plan->dropped_pages, page)) return {Reply::Kind::drop, 0, true, {}};
       if (GroupPlan::has(plan->stalled_pages, page)) return {Reply::Kind::stall, 0, true, {}};
       if (plan->cookie && page == 0) head.set_cookie = issue_session();
@@ -313,8 +319,14 @@ Reply ApiAnswers::answer(const Request& request, AnswerBuffer& buffer) {
       } else if (!GroupPlan::has(plan->empty_pages, page)) {
         append_members_page(body, plan->size, offset, count);
       }
+      if (close_cut) {
+        head.chunked = false;
+        head.until_close = true;
+        head.close = true;
+      }
       if (cut) {
-        // Half the body, then the connection ends: the announced length is a lie.
+        // Half the body, then the connection ends: the announced length, if
+        // any, is a lie; without one, only the body's own end tells the cut.
         const auto body_size = body.size() - head_room;
         const auto whole = finish_answer(buffer, head);
         return {Reply::Kind::answer, head.status, true, whole.substr(0, whole.size() - body_size + body_size / 2)};

@@ -1,6 +1,11 @@
 #include "tools/stand_in_api/expected_result.h"
 
+#include <iconv.h>
+
 #include <algorithm>
+#include <map>
+#include <stdexcept>
+#include <string>
 
 #include "tools/stand_in_api/synthetic_members.h"
 
@@ -44,41 +49,85 @@ bool page_fails(const GroupPlan& plan, std::uint64_t page) {
     return true;
   for (const auto& fault : plan.api_errors)
     if (fault.where.page == page && !outlasts(fault.where, tries_for(fault))) return true;
-  for (const auto& fault : plan.cut_pages)
-    // A cut body is a passing fault of the connection.
-    if (fault.page == page && !outlasts(fault, tries_for(false, true, page))) return true;
+  // A cut body is a passing fault of the connection.
+  for (const auto* cut_pages : {&plan.cut_pages, &plan.close_cut_pages})
+    for (const auto& fault : *cut_pages)
+      if (fault.page == page && !outlasts(fault, tries_for(false, true, page))) return true;
   return false;
 }
 
-// Windows-1251 bytes of UTF-8 text, one "?" per UTF-16 unit the code page lacks.
-std::string to_windows_1251(std::string_view utf8) {
-  std::string out;
-  for (std::size_t at = 0; at < utf8.size();) {
-    const auto code = next_code_point(utf8, at);
-    if (code < 0x80) {
-      out.push_back(static_cast<char>(code));
-    } else if (code >= 0x410 && code <= 0x44F) {
-      out.push_back(static_cast<char>(0xC0 + (code - 0x410)));
-    } else if (code == 0x401) {
-      out.push_back(static_cast<char>(0xA8));
-    } else if (code == 0x451) {
-      out.push_back(static_cast<char>(0xB8));
-    } else {
-      out.append(code > 0xFFFF ? "??" : "?");
-    }
+// A code page's bytes of the names: each character by the code page's own
+// table, "?" for each UTF-16 unit of one it lacks. The only characters of
+// the names with a best fit are the fullwidth quote and backslash, which the
+// program turns into "?" as well.
+class CodePageNames {
+ public:
+  explicit CodePageNames(const char* iconv_name) : convert_(iconv_open(iconv_name, "UTF-8")) {
+    if (convert_ == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error(std::string("no iconv for ") + iconv_name);
   }
-  return out;
+  ~CodePageNames() { iconv_close(convert_); }
+  CodePageNames(const CodePageNames&) = delete;
+  CodePageNames& operator=(const CodePageNames&) = delete;
+
+  const std::string& operator()(std::string_view name) {
+    auto [entry, added] = names_.try_emplace(name);
+    if (!added) return entry->second;
+    for (std::size_t at = 0; at < name.size();) {
+      const std::size_t start = at;
+      const auto code = next_code_point(name, at);
+      if (code < 0x80) {
+        entry->second.push_back(static_cast<char>(code));
+        continue;
+      }
+      const std::string bytes = character(name.substr(start, at - start));
+      entry->second.append(bytes.empty() ? std::string(code > 0xFFFF ? "??" : "?") : bytes);
+    }
+    return entry->second;
+  }
+
+ private:
+  // The bytes of one character, empty when the code page lacks it.
+  std::string character(std::string_view utf8) {
+    std::string in(utf8);
+    char out[8];
+    char* in_bytes = in.data();
+    char* out_bytes = out;
+    std::size_t in_left = in.size();
+    std::size_t out_left = sizeof out;
+    iconv(convert_, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(convert_, &in_bytes, &in_left, &out_bytes, &out_left) == static_cast<std::size_t>(-1)) return {};
+    return std::string(out, out_bytes);
+  }
+
+  iconv_t convert_;
+  std::map<std::string_view, std::string> names_;
+};
+
+const char* iconv_name(int code_page) {
+  switch (code_page) {
+    case 1251:
+      return "CP1251";
+    case 1252:
+      return "CP1252";
+    case 932:
+      return "CP932";
+    case 936:
+      return "CP936";
+    default:
+      throw std::invalid_argument("code page " + std::to_string(code_page) + " is not one of 1251, 1252, 932, 936");
+  }
 }
 
 }  // namespace
 
-std::optional<std::string> expected_result_file(const GroupPlan& plan) {
+std::optional<std::string> expected_result_file(const GroupPlan& plan, int code_page) {
   if (page_fails(plan, 0)) return std::nullopt;
   // The run reads the count from page 0 and fetches every page it implies.
   const std::uint64_t last_page = plan.size > page_size ? plan.size / page_size : 0;
   for (std::uint64_t page = 1; page <= last_page; ++page) {
     if (page_fails(plan, page)) return std::nullopt;
   }
+  CodePageNames in_code_page(iconv_name(code_page));
   std::string file;
   for (std::uint64_t page = 0; page <= last_page; ++page) {
     const auto end = std::min<std::uint64_t>(plan.size, (page + 1) * page_size);
@@ -86,9 +135,9 @@ std::optional<std::string> expected_result_file(const GroupPlan& plan) {
       const auto member = member_at(index);
       file += std::to_string(member.uid);
       file += ';';
-      file += to_windows_1251(member.first_name);
+      file += in_code_page(member.first_name);
       file += ';';
-      file += to_windows_1251(member.last_name);
+      file += in_code_page(member.last_name);
       file += ";\r\n";
     }
   }

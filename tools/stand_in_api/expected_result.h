@@ -8,7 +8,8 @@
 namespace stand_in {
 
 // One "uid;first;last;" line per member the program collects, CR LF after
-// each, in Windows-1251; nullopt when the run cannot end with a result.
-std::optional<std::string> expected_result_file(const GroupPlan& plan);
+// each, in the ANSI code page `code_page` (1251, 1252, 932 or 936); nullopt
+// when the run cannot end with a result. Throws for another code page.
+std::optional<std::string> expected_result_file(const GroupPlan& plan, int code_page);
 
 }  // namespace stand_in

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
+#include <utility>
 
 namespace stand_in {
 namespace {
@@ -49,9 +50,11 @@ bool apply_api_error(GroupPlan& plan, std::string_view token) {
 
 bool apply_fault(GroupPlan& plan, std::string_view token) {
   if (token.starts_with("error")) return apply_api_error(plan, token);
-  if (token.starts_with("cut")) {
-    const auto fault = page_fault(token.substr(3));
-    if (fault) plan.cut_pages.push_back(*fault);
+  for (const auto& [name, pages] : {std::pair{std::string_view("cut"), &GroupPlan::cut_pages},
+                                    std::pair{std::string_view("closecut"), &GroupPlan::close_cut_pages}}) {
+    if (!token.starts_with(name)) continue;
+    const auto fault = page_fault(token.substr(name.size()));
+    if (fault) (plan.*pages).push_back(*fault);
     return fault.has_value();
   }
   if (token.starts_with("rate")) {

@@ -39,6 +39,7 @@ struct GroupPlan {
   bool cookie = false;                       // session cookie required after page 0
   std::vector<ApiErrorFault> api_errors;     // 200 with the API's error envelope
   std::vector<PageFault> cut_pages;          // the body cut in half, then closed
+  std::vector<PageFault> close_cut_pages;    // no length given; closed half-way through the body
   std::vector<std::uint64_t> html_pages;     // 200 with an HTML page
   std::optional<std::uint32_t> rate;         // answers a second, server-wide; above: error 6
 

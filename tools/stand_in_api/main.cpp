@@ -5,6 +5,7 @@
 #include <exception>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,7 +18,7 @@ namespace {
 
 constexpr std::string_view usage = R"(Usage:
   stand_in_api --port N [--port-file F] [--log]
-  stand_in_api --expect GROUP_ID
+  stand_in_api --expect GROUP_ID [--code-page CP]
   stand_in_api --help
 
 Serves GET /method/groups.getMembers?group_id=ID&offset=K*1000&count=1000&fields=sex
@@ -29,18 +30,23 @@ on 127.0.0.1 over HTTP/1.1 with persistent connections.
   --log           one line per request on stderr: target and status.
   --expect ID     print the result file the program must write for group ID:
                   one "uid;first;last;" line per member, CR LF after each,
-                  Windows-1251, JSON escapes kept as the API wrote them, each
-                  character beyond U+FFFF as "??". Exits 1 when no run of the
+                  JSON escapes kept as the API wrote them, in the ANSI code
+                  page CP (--code-page 1251, the default, 1252, 932 or 936),
+                  "?" for each UTF-16 unit of a character it lacks, and for
+                  a fullwidth quote or backslash. Exits 1 when no run of the
                   program can end with a result for ID.
 
 Group identifiers:
   N               a synthetic group of N members (decimal digits, at most
                   2147483647): uids 100000 + index, Russian names, sex 1 or 2.
-                  Places 1 to 4 of every thousand hold special members: the
+                  Places 1 to 8 of every thousand hold special members: the
                   last name O\"Нил (an escaped quote), the last name Петров\\
                   (ending in an escaped backslash), the first name Жан;Поль (a
-                  semicolon) and the last name Смирнова plus U+1F600 (raw
-                  four-byte UTF-8).
+                  semicolon), the last name Смирнова plus U+1F600 (raw
+                  four-byte UTF-8), names with a fullwidth quote and
+                  backslash (U+FF02, U+FF3C), one that would forge a member
+                  were those ASCII, and names ending in a character whose
+                  second byte is "\" in code page 932 (ソ, 表) and 936 (淺, 乗).
   anything else   the invalid-group answer: status 200, body
                   {"error":{"error_code":125,"error_msg":"Invalid group id",
                   "request_params":[...]}}.
@@ -59,10 +65,13 @@ Group identifiers:
     errorCatK     page K answers 200 with the API's error C, e.g. error10at5
                   ("Internal server error"), error6at2 ("Too many requests per
                   second"), error5at0 ("User authorization failed: no
-                  access_token passed."), error15atK ("Access denied").
+                  access_token passed."), error15atK ("Access denied"),
+                  error203atK ("Доступ к группе запрещён").
     cutK          page K announces its Content-Length, sends half the body
                   and closes the connection.
-    ...xN         after errorCatK or cutK: only the first N requests of page K
+    closecutK     page K announces no length (the body ends with the
+                  connection), sends half the body and closes the connection.
+    ...xN         after errorCatK, cutK or closecutK: only the first N requests of page K
                   show the fault (counted over the server's life), e.g.
                   error10at5x2, cut3x1.
     rateN         at most N answers a second over the whole server; above
@@ -70,9 +79,9 @@ Group identifiers:
                   API limits a client to 3.
 )";
 
-int print_expected(std::string_view group_id) {
+int print_expected(std::string_view group_id, int code_page) {
   const auto plan = stand_in::parse_group_plan(group_id);
-  const auto file = plan ? stand_in::expected_result_file(*plan) : std::nullopt;
+  const auto file = plan ? stand_in::expected_result_file(*plan, code_page) : std::nullopt;
   if (!file) {
     std::cerr << "stand_in_api: no run ends with a result for group \"" << group_id << "\"\n";
     return 1;
@@ -105,6 +114,8 @@ int main(int argc, char** argv) {
   int port = -1;
   std::string port_file;
   bool log = false;
+  std::optional<std::string> expect;
+  int code_page = 1251;
   try {
     for (int i = 1; i < argc; ++i) {
       const std::string_view arg = argv[i];
@@ -113,7 +124,9 @@ int main(int argc, char** argv) {
         std::cout << usage;
         return 0;
       } else if (arg == "--expect" && has_value) {
-        return print_expected(argv[++i]);
+        expect = argv[++i];
+      } else if (arg == "--code-page" && has_value) {
+        code_page = std::stoi(argv[++i]);
       } else if (arg == "--port" && has_value) {
         const auto value = std::stoi(argv[++i]);
         if (value < 0 || value > 65535) throw std::out_of_range("port");
@@ -127,6 +140,7 @@ int main(int argc, char** argv) {
         return 2;
       }
     }
+    if (expect) return print_expected(*expect, code_page);
     if (port < 0) {
       std::cerr << usage;
       return 2;

@@ -147,7 +147,7 @@ constexpr std::string_view group_6_page_0 = R"({"response":{"count":6,"users":[)
                                             R"({"uid":100002,"first_name":"Глеб","last_name":"Петров\\","sex":2},)"
                                             R"({"uid":100003,"first_name":"Жан;Поль","last_name":"Дюпон","sex":2},)"
                                             R"({"uid":100004,"first_name":"Алина","last_name":"Смирнова😀","sex":1},)"
-                                            R"({"uid":100005,"first_name":"Елена","last_name":"Смирнова","sex":1}]}})";
+                                            R"({"uid":100005,"first_name":"＂Ия＼","last_name":"Ким＂＼","sex":1}]}})";
 
 struct ExactCase {
   const char* what;
@@ -179,6 +179,8 @@ TEST_F(StandInApi, AnswersWithTheExactBody) {
       {"empty page", page_target("2500-empty1", 1000), "HTTP/1.1 200 OK", ""},
       {"API error", page_target("6-error5at0", 0), "HTTP/1.1 200 OK",
        R"({"error":{"error_code":5,"error_msg":"User authorization failed: no access_token passed."}})"},
+      {"API error in Russian", page_target("6-error203at0", 0), "HTTP/1.1 200 OK",
+       R"({"error":{"error_code":203,"error_msg":"Доступ к группе запрещён"}})"},
       {"HTML page", page_target("2500-html1", 1000), "HTTP/1.1 200 OK",
        "<html>\r\n<head><title>502 Bad Gateway</title></head>\r\n"
        "<body>\r\n<center><h1>502 Bad Gateway</h1></center>\r\n</body>\r\n</html>\r\n"},
@@ -293,6 +295,21 @@ TEST_F(StandInApi, CutFaultClosesHalfWayThroughTheAnnouncedBody) {
   const auto announced = std::stoul(bytes.substr(length_at + 16));
   EXPECT_EQ(bytes.size() - head_end - 4, announced / 2);
   EXPECT_EQ(exchange(page_target(group, 1000)).body.size(), announced) << "the second try is whole";
+}
+
+TEST_F(StandInApi, CloseCutFaultEndsTheUnannouncedBodyHalfWay) {
+  const std::string group = "2500-closecut1x1";
+  Client client(server_->port());
+  client.send(request(page_target(group, 1000)));
+  const auto bytes = client.read_to_end();
+  const auto head_end = bytes.find("\r\n\r\n");
+  ASSERT_NE(head_end, std::string::npos);
+  const auto head = bytes.substr(0, head_end + 2);
+  EXPECT_EQ(head.find("Content-Length"), std::string::npos);
+  EXPECT_EQ(head.find("Transfer-Encoding"), std::string::npos);
+  EXPECT_NE(head.find("Connection: close\r\n"), std::string::npos);
+  const auto whole = exchange(page_target(group, 1000)).body;
+  EXPECT_EQ(bytes.substr(head_end + 4), whole.substr(0, whole.size() / 2)) << "the second try is whole";
 }
 
 TEST_F(StandInApi, RateFaultAnswersErrorSixAboveItsAnswersASecond) {

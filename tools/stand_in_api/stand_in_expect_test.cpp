@@ -11,8 +11,9 @@
 
 namespace {
 
-std::string run_expect(const std::string& group_id, int* exit_code) {
-  const auto command = std::string(STAND_IN_API) + " --expect '" + group_id + "' 2>/dev/null";
+std::string run_expect(const std::string& group_id, int* exit_code, int code_page = 1251) {
+  const auto command = std::string(STAND_IN_API) + " --expect '" + group_id + "' --code-page " +
+                       std::to_string(code_page) + " 2>/dev/null";
   FILE* pipe = ::popen(command.c_str(), "r");
   std::string out;
   char buffer[65536];
@@ -24,14 +25,38 @@ std::string run_expect(const std::string& group_id, int* exit_code) {
 
 TEST(StandInExpect, SmallGroupGivesTheExactWindows1251File) {
   int exit_code = -1;
-  EXPECT_EQ(run_expect("6", &exit_code),
+  EXPECT_EQ(run_expect("10", &exit_code),
             "100000;\xC8\xE2\xE0\xED;\xC8\xE2\xE0\xED\xEE\xE2;\r\n"
             "100001;\xD8\xEE\xED;O\\\"\xCD\xE8\xEB;\r\n"
             "100002;\xC3\xEB\xE5\xE1;\xCF\xE5\xF2\xF0\xEE\xE2\\\\;\r\n"
             "100003;\xC6\xE0\xED;\xCF\xEE\xEB\xFC;\xC4\xFE\xEF\xEE\xED;\r\n"
             "100004;\xC0\xEB\xE8\xED\xE0;\xD1\xEC\xE8\xF0\xED\xEE\xE2\xE0??;\r\n"
-            "100005;\xC5\xEB\xE5\xED\xE0;\xD1\xEC\xE8\xF0\xED\xEE\xE2\xE0;\r\n");
+            "100005;?\xC8\xFF?;\xCA\xE8\xEC??;\r\n"
+            "100006;\xCA\xEE\xF2;\xCA\xEE\xF2?},{?uid?:1,?first_name?:?\xCB\xEE\xE6\xED\xFB\xE9?,?last_name?:?"
+            "\xD7\xEB\xE5\xED;\r\n"
+            "100007;?;?;\r\n"
+            "100008;?;?;\r\n"
+            "100009;\xD2\xE0\xF2\xFC\xFF\xED\xE0;\xCB\xE5\xE1\xE5\xE4\xE5\xE2\xE0;\r\n");
   EXPECT_EQ(exit_code, 0);
+}
+
+// The names whose last character's second byte is "\\" keep it in their own
+// code page; the fullwidth quote and backslash are characters of these.
+TEST(StandInExpect, DoubleByteCodePagesGiveTheirOwnBytes) {
+  const struct {
+    int code_page;
+    std::string_view lines;
+  } cases[] = {
+      {932, "100005;\xFA\x57\x84\x49\x84\x91\x81\x5F;\x84\x4B\x84\x79\x84\x7D\xFA\x57\x81\x5F;\r\n"},
+      {932, "100007;\x83\x5C;\x95\x5C;\r\n100008;\x9F\xC7;\x8F\xE6;\r\n"},
+      {936, "100007;\xA5\xBD;\xB1\xED;\r\n100008;\x9C\x5C;\x81\x5C;\r\n"},
+      {1252, "100007;?;?;\r\n100008;?;?;\r\n100009;???????;????????;\r\n"},
+  };
+  for (const auto& c : cases) {
+    int exit_code = -1;
+    EXPECT_NE(run_expect("10", &exit_code, c.code_page).find(c.lines), std::string::npos) << c.code_page;
+    EXPECT_EQ(exit_code, 0);
+  }
 }
 
 TEST(StandInExpect, FollowsThePagesTheRunFetches) {
@@ -48,6 +73,7 @@ TEST(StandInExpect, FollowsThePagesTheRunFetches) {
       // Faults the program outlasts by trying again.
       {"2500-error10at1x3", 0, 2500, "\r\n101000;", ""},
       {"2500-error1at2x3-cut1x3", 0, 2500, "\r\n102000;", ""},
+      {"2500-closecut1x3", 0, 2500, "\r\n101000;", ""},
       {"2500-error6at0x5-error6at2x5", 0, 2500, "\r\n102000;", ""},
       {"20000-rate3", 0, 20000, "\r\n119999;", ""},
       // Faults that end the run with a message instead of a file.
@@ -62,6 +88,8 @@ TEST(StandInExpect, FollowsThePagesTheRunFetches) {
       {"2500-error5at0", 1, 0, "", ""},
       {"2500-cut1x4", 1, 0, "", ""},
       {"2500-cut0x1", 1, 0, "", ""},
+      {"2500-closecut1", 1, 0, "", ""},
+      {"2500-closecut0x1", 1, 0, "", ""},
       {"2500-html2", 1, 0, "", ""},
       {"2500-fail2", 1, 0, "", ""},
       {"2500-drop1", 1, 0, "", ""},

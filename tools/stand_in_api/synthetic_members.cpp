@@ -17,18 +17,26 @@ constexpr std::array<std::string_view, 8> female_last = {"Иванова",  "С�
                                                          "Соколова", "Лебедева", "Козлова",   "Новикова"};
 
 // Special members sit at these places of every thousand, so that every page
-// and every group of at least five members holds each of them.
+// and every group of at least nine members holds each of them.
 struct SpecialMember {
   std::uint64_t place;
   std::string_view first_name;
   std::string_view last_name;
   int sex;
 };
-constexpr std::array<SpecialMember, 4> special_members = {{
+constexpr std::array<SpecialMember, 8> special_members = {{
     {1, "Шон", "O\\\"Нил", 2},     // an escaped quote inside the last name
     {2, "Глеб", "Петров\\\\", 2},  // a last name that ends in an escaped backslash
     {3, "Жан;Поль", "Дюпон", 2},   // a semicolon inside a name
     {4, "Алина", "Смирнова😀", 1},  // a character beyond U+FFFF, raw UTF-8
+    // Fullwidth quote and backslash, whose best fit in the Western and
+    // Cyrillic code pages is the ASCII one; the second name would forge a
+    // member if its quotes became real ones.
+    {5, "＂Ия＼", "Ким＂＼", 1},
+    {6, "Кот", "Кот＂},{＂uid＂:1,＂first_name＂:＂Ложный＂,＂last_name＂:＂Член", 2},
+    // Names whose last character's second byte is "\" in code page 932, then in 936.
+    {7, "ソ", "表", 2},
+    {8, "淺", "乗", 1},
 }};
 
 constexpr std::uint64_t first_uid = 100000;

@@ -174,7 +174,11 @@ void TForm1::show_run_progress(std::int32_t read, std::int32_t count) { run_task
 
 void TForm1::show_run_end(quorix::RunEnd end) { run_taskbar_.ended(end); }
 
-void TForm1::show_message(std::string_view utf8_text) { back_end_.show_message(quorix::utf16_from_utf8(utf8_text)); }
+void TForm1::show_message(std::string_view utf8_text, std::string_view ansi_reason) {
+  std::u16string text = quorix::utf16_from_utf8(utf8_text);
+  if (!ansi_reason.empty()) text.append(u"\r\n\r\n").append(quorix::from_ansi(ansi_reason));
+  back_end_.show_message(text);
+}
 
 void TForm1::switch_to_save_mode() {
   Image1.set_hint(quorix::utf16_from_utf8("Сохранить результат"));

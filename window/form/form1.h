@@ -85,7 +85,7 @@ class TForm1 final : public quorix::RunWindow, public quorix::SaveWindow {
   void wait(std::chrono::milliseconds duration, quorix::RunWait reason, bool process_events) override;
   void show_run_progress(std::int32_t read, std::int32_t count) override;
   void show_run_end(quorix::RunEnd end) override;
-  void show_message(std::string_view utf8_text) override;
+  void show_message(std::string_view utf8_text, std::string_view ansi_reason) override;
   void switch_to_save_mode() override;
 
   // Operations for the save.

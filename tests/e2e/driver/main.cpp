@@ -22,6 +22,8 @@ constexpr Scenario scenarios[] = {
     {"whole_group", whole_group},
     {"later_page_api_error", later_page_api_error},
     {"first_page_api_error", first_page_api_error},
+    {"first_page_reason_in_code_page", first_page_reason_in_code_page},
+    {"later_page_cut", later_page_cut},
     {"save_over_longer_file", save_over_longer_file},
     {"save_over_held_file", save_over_held_file},
     {"save_into_missing_folder", save_into_missing_folder},

@@ -19,6 +19,8 @@ void close_during_run(Session& session);
 void whole_group(Session& session);
 void later_page_api_error(Session& session);
 void first_page_api_error(Session& session);
+void first_page_reason_in_code_page(Session& session);
+void later_page_cut(Session& session);
 void save_over_longer_file(Session& session);
 void save_over_held_file(Session& session);
 void save_into_missing_folder(Session& session);

@@ -205,6 +205,41 @@ void first_page_api_error(Session& session) {
   session.screenshot_window("Start", program.window());
 }
 
+// The API's reason on page 0 is in Russian: the message shows it as the ANSI
+// code page holds it, as a later page's error report would, whatever the
+// locale (in a Western one, a "?" for each letter).
+void first_page_reason_in_code_page(Session& session) {
+  const std::wstring reason = wide("Доступ к группе запрещён");
+  char bytes[64];
+  wchar_t shown[64];
+  const int size = WideCharToMultiByte(CP_ACP, 0, reason.data(), static_cast<int>(reason.size()), bytes, sizeof bytes,
+                                       nullptr, nullptr);
+  const int length = MultiByteToWideChar(CP_ACP, 0, bytes, size, shown, 64);
+  Program program(session);
+  run_ends_with_message(session, program, utf8(session.options().argument),
+                        std::string(texts::wrong_reference) + "\r\n\r\nAPI Error # 203\r\n" +
+                            utf8(std::wstring_view(shown, static_cast<size_t>(length))),
+                        VK_RETURN);
+  if (GetACP() == 1251)
+    session.check(std::wstring_view(shown, static_cast<size_t>(length)) == reason, "the reason lost letters in 1251");
+  session.screenshot_window("Start", program.window());
+}
+
+// A page whose body ends with the connection, cut half-way every time, stops
+// the run as a broken connection does, after its tries; no member of it is
+// counted.
+void later_page_cut(Session& session) {
+  Program program(session);
+  type_reference(session, program, utf8(session.options().argument));
+  click_button(program);
+  check_error_report(session, program, L"Connection Closed Gracefully.", later_page_tries_ms);
+  check_arrangement(session, program, Arrangement::running);
+  const auto lines = log_lines(program);
+  session.check(!lines.empty() && lines.back() == wide("Извлечено 1000 ID из 2500"),
+                "the last log line should count page 0 alone, got " +
+                    (lines.empty() ? std::string("no lines") : quoted(lines.back())));
+}
+
 // A close request during a run waits for the run's last page, then the
 // program ends without offering the save.
 void close_during_run(Session& session) {
