@@ -24,10 +24,10 @@ char32_t next_code_point(std::string_view text, std::size_t& at) {
 }
 
 // How many tries the program gives a page: a rate limit six, a passing
-// fault of a later page four, anything else on page 0 one.
+// fault of a later page seven, anything else on page 0 one.
 std::uint32_t tries_for(bool rate_limit, bool passing, std::uint64_t page) {
   if (rate_limit) return 6;
-  return passing && page > 0 ? 4 : 1;
+  return passing && page > 0 ? 7 : 1;
 }
 
 // A fault that lasts fewer requests than the page's tries is outlasted.
