@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "page_text/page_text.h"
+#include "tests/page_text/member_lines.h"
 
 namespace quorix {
 namespace {
@@ -23,17 +24,7 @@ LeadBytes lead_bytes_like_932() {
 
 const LeadBytes lead_bytes = lead_bytes_like_932();
 
-std::vector<std::string> member_lines(std::string_view page_text, const LeadBytes* lead) {
-  std::vector<std::string> lines;
-  MemberScanner scanner(page_text, lead);
-  MemberFields fields;
-  while (scanner.next(fields)) {
-    std::string line;
-    append_member_line(line, fields);
-    lines.push_back(line);
-  }
-  return lines;
-}
+using test_support::member_lines;
 
 struct LinesCase {
   const char* name;

@@ -1,4 +1,5 @@
 #include "page_text/page_text.h"
+#include "tests/page_text/member_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -12,17 +13,7 @@
 namespace quorix {
 namespace {
 
-std::vector<std::string> member_lines(std::string_view page_text, const LeadBytes* lead_bytes = nullptr) {
-  std::vector<std::string> lines;
-  MemberScanner scanner(page_text, lead_bytes);
-  MemberFields fields;
-  while (scanner.next(fields)) {
-    std::string line;
-    append_member_line(line, fields);
-    lines.push_back(line);
-  }
-  return lines;
-}
+using test_support::member_lines;
 
 struct LinesCase {
   const char* page_text;
