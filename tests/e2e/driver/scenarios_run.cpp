@@ -43,6 +43,15 @@ void check_error_report(Session& session, const Program& program, const std::wst
   session.check(answer_ok(box.window), "the error report did not close on OK");
 }
 
+// Types the scenario's reference and clicks: a later page fails for good,
+// after its tries, and the error report leaves the window as the run left it.
+void later_page_ends_with_error_report(Session& session, const Program& program, const std::wstring& expected_text) {
+  type_reference(session, program, utf8(session.options().argument));
+  click_button(program);
+  check_error_report(session, program, expected_text, later_page_tries_ms);
+  check_arrangement(session, program, Arrangement::running);
+}
+
 void check_save_mode_kept(Session& session, const Program& program) {
   check_arrangement(session, program, Arrangement::result_ready);
   session.check(!log_has_line(program, texts::saved), "the log says the results were saved");
@@ -187,10 +196,7 @@ void whole_group(Session& session) {
 // API's own words.
 void later_page_api_error(Session& session) {
   Program program(session);
-  type_reference(session, program, utf8(session.options().argument));
-  click_button(program);
-  check_error_report(session, program, L"API Error # 10\r\nInternal server error.", later_page_tries_ms);
-  check_arrangement(session, program, Arrangement::running);
+  later_page_ends_with_error_report(session, program, L"API Error # 10\r\nInternal server error.");
   session.check(!log_has_line(program, texts::run_done), "the log says the run finished");
 }
 
@@ -230,10 +236,7 @@ void first_page_reason_in_code_page(Session& session) {
 // counted.
 void later_page_cut(Session& session) {
   Program program(session);
-  type_reference(session, program, utf8(session.options().argument));
-  click_button(program);
-  check_error_report(session, program, L"Connection Closed Gracefully.", later_page_tries_ms);
-  check_arrangement(session, program, Arrangement::running);
+  later_page_ends_with_error_report(session, program, L"Connection Closed Gracefully.");
   const auto lines = log_lines(program);
   session.check(!lines.empty() && lines.back() == wide("Извлечено 1000 ID из 2500"),
                 "the last log line should count page 0 alone, got " +
