@@ -1,7 +1,8 @@
 // Any answer converts, and its page text never holds a zero byte; text of
 // bytes 1 to 127 comes through unchanged; and the one-pass conversion, on
 // SSE2 and on the word-at-a-time fallback, gives exactly the bytes of
-// decoding one character at a time to UTF-16 and converting that.
+// decoding one character at a time to UTF-16 and converting that, where no
+// best fit forges a delimiter.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -15,15 +16,21 @@
 
 namespace {
 
+// A character whose best fit would forge a quote or a backslash is the
+// default character instead.
 std::string plain_conversion(std::string_view answer) {
-  std::u16string units;
+  std::string bytes;
   for (std::size_t at = 0; at < answer.size();) {
     const quorix::Decoded decoded = quorix::decode_at(answer, at);
     char16_t pair[2];
-    units.append(pair, quorix::utf16_units(decoded.code_point, pair));
+    const std::size_t count = quorix::utf16_units(decoded.code_point, pair);
+    if (count == 1 && quorix::delimiter_best_fits()[pair[0]])
+      bytes += '?';
+    else
+      bytes += quorix::to_ansi(std::u16string_view(pair, count));
     at = decoded.next;
   }
-  return quorix::to_ansi(units);
+  return bytes;
 }
 
 }  // namespace
