@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "page_fetch/page_fetcher.h"
+
 namespace quorix {
 
 class ByteSource {
@@ -31,7 +33,7 @@ class AnswerError : public std::runtime_error {
 
 // English on purpose, like every failure text: users know the failures by these words.
 namespace answer_failure {
-inline constexpr const char* closed = "Connection Closed Gracefully.";
+inline constexpr const char* closed = connection_closed;
 inline constexpr const char* line_too_long = "Max line length exceeded.";
 inline constexpr const char* head_too_large = "Max header size exceeded.";
 inline constexpr const char* bad_chunk_size = "Invalid chunk size.";

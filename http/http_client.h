@@ -10,7 +10,7 @@
 #include "http/cookie_store.h"
 #include "http/http_answer_reader.h"
 #include "platform/socket.h"
-#include "run/page_fetcher.h"
+#include "page_fetch/page_fetcher.h"
 
 namespace quorix {
 

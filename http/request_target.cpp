@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "run/page_fetcher.h"
+#include "page_fetch/page_fetcher.h"
 
 namespace quorix {
 namespace {

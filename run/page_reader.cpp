@@ -3,7 +3,6 @@
 #include <exception>
 #include <iterator>
 
-#include "http/http_answer_reader.h"
 #include "page_text/page_text.h"
 #include "text/ascii_text.h"
 
@@ -76,7 +75,7 @@ PageReader::Try PageReader::try_once(int page) {
     // A body framed by the connection's end lost its end with the connection:
     // a cut answer, as one cut short of its announced length.
     if (page == 0) return {{PageOutcome::Kind::failed_without_reason, {}}};
-    return {{PageOutcome::Kind::failed_with_reason, answer_failure::closed}, true};
+    return {{PageOutcome::Kind::failed_with_reason, connection_closed}, true};
   }
   return {{PageOutcome::Kind::failed_with_reason, error->message},
           page > 0 && is_passing_api_error(error->code),

@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-#include "run/page_fetcher.h"
+#include "page_fetch/page_fetcher.h"
 #include "run/request_pace.h"
 #include "run/run_window.h"
 

@@ -3,7 +3,7 @@
 // complete result list, page by page, with its progress in the log panel.
 // It ends with every member of the group or with a message that says what
 // failed: a page the API refuses or fails to give is never skipped.
-#include "run/page_fetcher.h"
+#include "page_fetch/page_fetcher.h"
 #include "run/request_pace.h"
 #include "run/run_window.h"
 

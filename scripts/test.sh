@@ -23,6 +23,13 @@ else
   status=1
   summary+=("format: drifted from .clang-format (clang-format -i the files named above)")
 fi
+echo "== layers"
+if scripts/check-layers.py; then
+  summary+=("layers: every include points down (cmake/layers.txt)")
+else
+  status=1
+  summary+=("layers: an include points up (named above)")
+fi
 for dir in "$native" "$win32" "$fuzz"; do
   echo "== ctest in $dir"
   if (cd "$dir" && ctest --output-on-failure -j"$jobs" | tee ctest.log); then :; else status=1; fi

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "run/page_fetcher.h"
+#include "page_fetch/page_fetcher.h"
 #include "run/request_pace.h"
 #include "run/run_window.h"
 #include "save/save_window.h"

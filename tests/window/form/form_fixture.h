@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "run/page_fetcher.h"
+#include "page_fetch/page_fetcher.h"
 #include "window/form/form1.h"
 #include "window/headless/headless_back_end.h"
 
