@@ -265,6 +265,14 @@ INSTANTIATE_TEST_SUITE_P(
                    {1000, 2000, 2995, 2995},
                    listed(0, 1) + listed(2, 3) + listed(1, 2) + listed(3, 1000) + listed(1005, 3000),
                    changed + "2995" + incomplete},
+        // What the count cannot show: as many leave ahead of the reading
+        // position as join behind it. Five who stayed are missed, unsaid.
+        ChangeCase{"AsManyLeaveAheadAsJoinBehind",
+                   {{1, Kind::leave, 0, 5}, {1, Kind::join, 2995, 5}},
+                   {0, 1000, 2000, 3000},
+                   {1000, 2000, 3000, 3000},
+                   listed(0, 1000) + listed(1005, 3000) + joined(30001, 5),
+                   std::nullopt},
         // A count that cannot be read says nothing changed.
         ChangeCase{"CountThatIsNoNumber",
                    {},
