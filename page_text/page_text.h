@@ -28,10 +28,6 @@ bool has_invalid_group_marker(std::string_view page_text, const LeadBytes* lead_
 // after it, read by str_to_int; nothing when either is missing. May throw.
 std::optional<std::int32_t> member_count(std::string_view page_text, const LeadBytes* lead_bytes = nullptr);
 
-// Whether the page text ends with the `}` that closes the answer, blanks
-// after it allowed. A members page without it was cut short.
-bool ends_answer(std::string_view page_text, const LeadBytes* lead_bytes = nullptr);
-
 // What an answer that is not a members page says instead. `code` is the
 // API's error code as the envelope writes it, empty when it names none.
 struct ApiError {
