@@ -128,10 +128,11 @@ const std::string page_1 = page_of_group(1);
 const std::string half_page_1 = page_1.substr(0, page_1.size() / 2);
 // Cut right after a brace that is not the answer's own last one.
 std::string cut_after_a_member(const std::string& page) { return page.substr(0, page.find("},{") + 1); }
-std::string cut_after_a_brace_in_a_name(const std::string& page) {
+// `brace` in the first last name, the page cut right after it.
+std::string cut_after_a_brace_in_a_name(const std::string& page, const std::string& brace = "}") {
   std::string named = page;
-  named.replace(named.find("\"Lee\""), 5, "\"Le}\"");
-  return named.substr(0, named.find("Le}") + 3);
+  named.replace(named.find("\"Lee\""), 5, "\"Le" + brace + "\"");
+  return named.substr(0, named.find("Le" + brace) + 2 + brace.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -191,6 +192,11 @@ INSTANTIATE_TEST_SUITE_P(
             "CutAfterAMemberAlways", {answer(cut_after_a_member(page_1))}, 7, outage, "Connection Closed Gracefully."},
         LaterPageCase{
             "CutAfterABraceInAName", {answer(cut_after_a_brace_in_a_name(page_1)), answer(page_1)}, 2, {retry(1000ms)}},
+        // A fullwidth brace, whose best fit may be the ASCII one.
+        LaterPageCase{"CutAfterAFullwidthBraceInAName",
+                      {answer(cut_after_a_brace_in_a_name(page_1, "\xEF\xBD\x9D")), answer(page_1)},
+                      2,
+                      {retry(1000ms)}},
         LaterPageCase{"CutErrorAnswer",
                       {answer(internal_error.substr(0, internal_error.size() - 1)), answer(page_1)},
                       2,
