@@ -1,6 +1,7 @@
 // The whole-object reading of a page text against a plain recursive one,
 // which splits the text into characters first. The first byte picks the
-// code page: one byte a character, or the lead bytes of 932 or of 936.
+// code page (one byte a character, or the lead bytes of 932 or of 936) and
+// the blocks the reading takes (SSE2 or the word-at-a-time fallback).
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "page_text/whole_object.h"
+#include "text/byte_blocks.h"
 
 namespace {
 
@@ -77,6 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const LeadBytes japanese = lead_bytes_of(false);
   static const LeadBytes chinese = lead_bytes_of(true);
   const LeadBytes* lead = data[0] % 3 == 0 ? nullptr : data[0] % 3 == 1 ? &japanese : &chinese;
+  quorix::use_sse2 = (data[0] & 0x80) == 0 && quorix::sse2_present();
   const std::string_view page_text(reinterpret_cast<const char*>(data + 1), size - 1);
   if (quorix::is_whole_object(page_text, lead) != reference_whole_object(characters(page_text, lead))) std::abort();
   return 0;
