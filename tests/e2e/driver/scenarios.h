@@ -18,7 +18,6 @@ void later_page_fails(Session& session);
 void close_during_run(Session& session);
 void whole_group(Session& session);
 void whole_group_at_once(Session& session);
-void keys_in_the_response_buffer(Session& session);
 void later_page_api_error(Session& session);
 void first_page_api_error(Session& session);
 void first_page_reason_in_code_page(Session& session);
