@@ -28,7 +28,9 @@ class HttpClient : public PageFetcher {
   HttpClient(std::string host, std::uint16_t port, HttpLimits limits = {});
 
   // Throws FetchError with the failure's message: a socket error, one of
-  // `answer_failure`, or the status line of a failure answer.
+  // `answer_failure`, or the status line of a failure answer; a 5xx, 408 or
+  // 429 status is passing. Its hints tell a 429, a "Retry-After" in seconds
+  // on a 429 or 503, and a kept connection that was dead before it answered.
   std::string fetch_page(std::string_view group_id, std::int32_t offset, std::string room) override;
 
  private:
@@ -46,6 +48,8 @@ class HttpClient : public PageFetcher {
   std::unique_ptr<Connection> connection_;
   std::unique_ptr<char[]> receive_buffer_;
   bool reusable_ = false;
+  bool kept_connection_ = false;                    // the exchange under way went out on a connection that had answered
+  bool answer_begun_ = false;                       // a byte of its answer has arrived
   std::chrono::steady_clock::time_point answered_;  // when the last answer was read whole
   CookieStore cookies_;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // What the run needs of the members API, one page of up to 1000 members, and
 // what any fetcher gives it: below both, so neither reaches up to the other.
+#include <chrono>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -19,13 +20,28 @@ inline constexpr int page_size = 1000;
 // text that does not close. English on purpose, like every failure text.
 inline constexpr const char* connection_closed = "Connection Closed Gracefully.";
 
+// What else a failure may tell whoever asks again.
+struct FetchHints {
+  // The server said it gets too many requests ("429 Too Many Requests").
+  bool slow_down = false;
+  // The wait the server asked for before the next try ("Retry-After").
+  std::chrono::seconds wait_asked{0};
+  // A kept connection failed before the first byte of its answer: it was
+  // dead already, so the request got no answer and may go again at once,
+  // on a new connection.
+  bool unanswered_on_kept_connection = false;
+};
+
 class FetchError : public std::runtime_error {
  public:
-  FetchError(const std::string& message, bool passing) : std::runtime_error(message), passing_(passing) {}
+  FetchError(const std::string& message, bool passing, FetchHints hints = {})
+      : std::runtime_error(message), passing_(passing), hints_(hints) {}
   bool passing() const { return passing_; }
+  const FetchHints& hints() const { return hints_; }
 
  private:
   bool passing_;
+  FetchHints hints_;
 };
 
 class PageFetcher {

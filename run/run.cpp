@@ -17,10 +17,11 @@ constexpr const char* wrong_reference = "Введена неправильная
 // A page's lines go to the result list as one block, never longer than the
 // page text: each member's delimiters there take more room than its line's.
 // `lines` keeps its memory from page to page. Members read already stay out.
-void append_page_members(RunWindow& window, std::string& lines, ReadingPosition& position) {
+void append_page_members(RunWindow& window, const std::string& page_text, std::string& lines,
+                         ReadingPosition& position) {
   lines.clear();
-  lines.reserve(window.response_text().size());
-  append_member_lines(lines, window.response_text(), double_byte_lead_bytes(), position);
+  lines.reserve(page_text.size());
+  append_member_lines(lines, page_text, double_byte_lead_bytes(), position);
   window.append_result_lines(lines);
 }
 
@@ -78,13 +79,13 @@ void extraction_run(RunWindow& window, PageFetcher& fetcher, RequestPace& pace) 
   window.set_visible(RunControl::picture_button, false);
   window.process_pending_events();
 
-  if (const auto reported = member_count(window.response_text(), double_byte_lead_bytes())) count = *reported;
+  if (const auto reported = member_count(pages.page_text(), double_byte_lead_bytes())) count = *reported;
   window.append_log_line("Количество пользователей группы: " + std::to_string(count));
 
   window.clear_result_list();
   std::string lines;
   ReadingPosition position(count);
-  append_page_members(window, lines, position);
+  append_page_members(window, pages.page_text(), lines, position);
   window.expect_result_lines(count);
   log_progress(window, count);
 
@@ -98,10 +99,10 @@ void extraction_run(RunWindow& window, PageFetcher& fetcher, RequestPace& pace) 
       // Unlike page 0's, a later page's failure is not the user's doing: it
       // leaves the run for the error report, the window as it stands.
       if (outcome.kind != PageOutcome::Kind::members) throw std::runtime_error(outcome.failure);
-      const auto answer = position.weigh(readable_member_count(window.response_text(), double_byte_lead_bytes()));
+      const auto answer = position.weigh(readable_member_count(pages.page_text(), double_byte_lead_bytes()));
       if (answer == ReadingPosition::Answer::take) break;
     }
-    append_page_members(window, lines, position);
+    append_page_members(window, pages.page_text(), lines, position);
     log_progress(window, count);
     window.scroll_log_one_line();
   }

@@ -22,10 +22,10 @@ class RunWindow {
   virtual void set_log_height(LogPanelHeight height) = 0;
   virtual void scroll_log_one_line() = 0;
   virtual void set_visible(RunControl control, bool visible) = 0;
-  // The response buffer: reading gives back exactly the bytes last set.
-  // Setting gives back the former text, whose memory the next page may reuse.
+  // The response buffer, which shows each page text and keeps its bytes as
+  // set. Setting gives back the former text, whose memory the next page may
+  // reuse. The run never reads it back: the user may type into it.
   virtual std::string set_response_text(std::string page_text) = 0;
-  virtual const std::string& response_text() = 0;
   virtual void clear_result_list() = 0;
   // Lines, each followed by CR LF, at once.
   virtual void append_result_lines(std::string_view ansi_lines) = 0;

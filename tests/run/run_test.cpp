@@ -103,7 +103,8 @@ TEST_F(RunTest, GroupOfNoMembersIsResultReadyWithEmptyList) {
 }
 
 TEST_F(RunTest, CountThatIsNoNumberStopsInRunning) {
-  api->answers[0] = R"({"response":{"count":7}},"x":1})";
+  // A whole answer whose count runs into the braces after it.
+  api->answers[0] = R"({"response":{"x":{"response":{"count":7}},"y":1}})";
   start(u"42");
   EXPECT_EQ(screen.error_reports, std::vector<std::string>{"'7}}' is not a valid integer value."});
   EXPECT_EQ(log_lines(*form), std::vector<std::string>{"Начинается процесс извлечения ID"});

@@ -151,8 +151,6 @@ void TForm1::set_visible(quorix::RunControl control, bool visible) {
 
 std::string TForm1::set_response_text(std::string page_text) { return Memo1.set_text(std::move(page_text)); }
 
-const std::string& TForm1::response_text() { return Memo1.text(); }
-
 void TForm1::clear_result_list() { Memo2.clear(); }
 
 void TForm1::append_result_lines(std::string_view ansi_lines) { Memo2.append_lines(ansi_lines); }

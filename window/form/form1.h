@@ -75,7 +75,6 @@ class TForm1 final : public quorix::RunWindow, public quorix::SaveWindow {
   void scroll_log_one_line() override;
   void set_visible(quorix::RunControl control, bool visible) override;
   std::string set_response_text(std::string page_text) override;
-  const std::string& response_text() override;
   void clear_result_list() override;
   void append_result_lines(std::string_view ansi_lines) override;
   int result_line_count() override;

@@ -21,6 +21,7 @@ constexpr Scenario scenarios[] = {
     {"close_during_run", close_during_run},
     {"whole_group", whole_group},
     {"changing_group", changing_group},
+    {"whole_group_at_once", whole_group_at_once},
     {"later_page_api_error", later_page_api_error},
     {"first_page_api_error", first_page_api_error},
     {"first_page_reason_in_code_page", first_page_reason_in_code_page},

@@ -12,9 +12,13 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
+#include <map>
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -219,6 +223,49 @@ void changing_group(Session& session) {
     session.check_text(lines.back(), texts::run_done, "the last log line");
   }
   save_and_check(session, program, session.work_path("changing group.csv"), group);
+}
+
+namespace {
+
+// The stand-in's record of one page: when each request of it was read, and
+// what it got.
+struct PageRequests {
+  std::vector<long long> answered_ms, unanswered_ms;
+};
+
+// "<ms> ms <target> -> <status or unanswered>" lines, by the target's offset.
+std::map<std::string, PageRequests> requests_by_page(Session& session) {
+  std::istringstream log(read_file_bytes(session.work_path("stand_in_api.log")));
+  std::map<std::string, PageRequests> pages;
+  for (std::string line; std::getline(log, line);) {
+    const auto offset = line.find("offset=");
+    if (offset == std::string::npos) continue;
+    PageRequests& page = pages[line.substr(offset, line.find('&', offset) - offset)];
+    const long long ms = std::atoll(line.c_str());
+    (line.ends_with("-> 200") ? page.answered_ms : page.unanswered_ms).push_back(ms);
+  }
+  return pages;
+}
+
+}  // namespace
+
+// A server that closes every connection right after its answer without
+// saying so: the group ends in the exact file, every page answered on its
+// first request or on the one sent again at once on a new connection, and
+// no page waited for a retry.
+void whole_group_at_once(Session& session) {
+  whole_group(session);
+  const auto pages = requests_by_page(session);
+  std::size_t resent = 0;
+  for (const auto& [offset, page] : pages) {
+    session.check_number(static_cast<long long>(page.answered_ms.size()), 1, "answers of " + offset);
+    session.check(page.unanswered_ms.size() <= 1, "more than one unanswered request of " + offset);
+    resent += page.unanswered_ms.size();
+    if (page.answered_ms.size() == 1 && page.unanswered_ms.size() == 1)
+      session.check(std::llabs(page.answered_ms[0] - page.unanswered_ms[0]) < 1000,
+                    "a second or more between the requests of " + offset);
+  }
+  session.check(resent > 0, "no request met a closed connection: the server did not close silently");
 }
 
 // A later page that fails for good, after its tries, stops the run with the

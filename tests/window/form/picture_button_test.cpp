@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
         ClickCase{"RunFailsOnTheCount",
                   [](FormFixture& w) {
                     w.type_input(u"club1");
-                    w.api->answers[0] = R"({"response":{"count":7}},"items":[]}})";
+                    w.api->answers[0] = R"({"response":{"x":{"response":{"count":7}},"items":[]}})";
                   },
                   start_pressed,
                   1,

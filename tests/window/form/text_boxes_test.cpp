@@ -93,7 +93,7 @@ TEST(ResponseBuffer, GivesBackEveryByteAsSet) {
   for (int b = 1; b < 256; ++b) bytes += static_cast<char>(b);
   bytes += "\r\n\n\r" + std::string(100000, 'w');
   window.form->set_response_text(bytes);
-  EXPECT_EQ(window.form->response_text(), bytes);
+  EXPECT_EQ(window.form->Memo1.text(), bytes);
 }
 
 TEST(InputLine, IsReadAsAnsiBytes) {
