@@ -9,13 +9,15 @@ namespace {
 
 class ConnectionSource : public ByteSource {
  public:
-  explicit ConnectionSource(Connection& connection) : connection_(connection) {}
+  ConnectionSource(Connection& connection, const WhileWaiting& while_waiting)
+      : connection_(connection), while_waiting_(while_waiting) {}
   std::ptrdiff_t receive(char* buffer, std::size_t size, std::chrono::milliseconds limit) override {
-    return connection_.receive(buffer, size, limit);
+    return connection_.receive(buffer, size, limit, while_waiting_);
   }
 
  private:
   Connection& connection_;
+  const WhileWaiting& while_waiting_;
 };
 
 // A cut or late answer may come whole next time; an answer too large or
@@ -36,12 +38,13 @@ HttpClient::HttpClient(std::string host, std::uint16_t port, HttpLimits limits)
       limits_(limits),
       receive_buffer_(std::make_unique_for_overwrite<char[]>(receive_buffer_size)) {}
 
-std::string HttpClient::fetch_page(std::string_view group_id, int page, std::string room) {
+std::string HttpClient::fetch_page(std::string_view group_id, int page, std::string room,
+                                   const WhileFetchWaits& while_waiting) {
   const std::string request =
       request_head(request_target(page_path(group_id, page)), host_, cookies_.cookie_list(host_, api_folder, now()));
   Exchange answer;
   try {
-    answer = exchange(request, std::move(room));
+    answer = exchange(request, std::move(room), while_waiting);
   } catch (const SocketError& failure) {
     // Whatever broke the exchange leaves the connection in an unknown state.
     connection_.reset();
@@ -62,19 +65,23 @@ std::string HttpClient::fetch_page(std::string_view group_id, int page, std::str
 // says so in the answer's head when it closes at once. The poll costs every
 // page round trips to the system (two under Wine), so a run's pages, which
 // follow each other within milliseconds, are spared it.
-Connection& HttpClient::open_connection() {
+Connection& HttpClient::open_connection(const WhileWaiting& while_waiting) {
   const bool idle = std::chrono::steady_clock::now() - answered_ >= limits_.idle_check;
   if (connection_ && (!reusable_ || (idle && connection_->closed_by_peer()))) connection_.reset();
-  if (!connection_) connection_ = connect_tcp(host_, port_, limits_.connect);
+  if (!connection_) {
+    if (!address_) address_ = resolve_ipv4(host_);
+    connection_ = connect_tcp(*address_, port_, limits_.connect, while_waiting);
+  }
   return *connection_;
 }
 
-HttpClient::Exchange HttpClient::exchange(const std::string& request, std::string room) {
-  Connection& connection = open_connection();
+HttpClient::Exchange HttpClient::exchange(const std::string& request, std::string room,
+                                          const WhileWaiting& while_waiting) {
+  Connection& connection = open_connection(while_waiting);
   reusable_ = false;
-  connection.send_all(request.data(), request.size());
+  connection.send_all(request.data(), request.size(), limits_.read, while_waiting);
 
-  ConnectionSource source(connection);
+  ConnectionSource source(connection, while_waiting);
   AnswerReader reader(source, {receive_buffer_.get(), receive_buffer_size});
   Exchange answer{reader.read_head(limits_.read), {}};
   for (const char* name : {"Set-cookie", "Set-cookie2"})

@@ -1,6 +1,7 @@
 #pragma once
 // What the run needs of the members API, one page of up to 1000 members, and
 // what any fetcher gives it: below both, so neither reaches up to the other.
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -27,14 +28,23 @@ class FetchError : public std::runtime_error {
   bool passing_;
 };
 
+// Called at least every 100 ms while a fetch waits for the network; the
+// time it takes counts against no limit of the fetch, and what it throws
+// leaves the fetch.
+using WhileFetchWaits = std::function<void()>;
+
 class PageFetcher {
  public:
   virtual ~PageFetcher() = default;
+  // A run begins: the fetcher looks its host up again at its next fetch,
+  // and not again until the next run.
+  virtual void run_starts() = 0;
   // The raw body bytes of a success answer for page `page` (offset page x
   // page_size); throws FetchError with the failure's message otherwise.
   // `room`, a former answer, lends its memory, so that a run's pages need no
   // fresh memory each; nothing of its bytes remains.
-  virtual std::string fetch_page(std::string_view group_id, int page, std::string room) = 0;
+  virtual std::string fetch_page(std::string_view group_id, int page, std::string room,
+                                 const WhileFetchWaits& while_waiting) = 0;
 };
 
 }  // namespace quorix

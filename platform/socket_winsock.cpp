@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/receive_timeout.h"
+#include "platform/sliced_wait.h"
 #include "platform/socket.h"
 
 namespace quorix {
@@ -20,22 +20,33 @@ void start_winsock() {
   if (status != 0) throw SocketError(status);
 }
 
-timeval as_timeval(std::chrono::milliseconds limit) {
-  const long long ms = std::clamp<long long>(limit.count(), 0, 0x7fffffffLL * 1000);
-  return timeval{static_cast<long>(ms / 1000), static_cast<long>(ms % 1000 * 1000)};
+enum class Readiness { readable, writable };
+
+// Waits for `s` to become ready, in slices; false when `limit` passed. A
+// connection refused shows as ready, for the caller to read its error.
+bool wait_ready(SOCKET s, Readiness readiness, std::chrono::milliseconds limit, const WhileWaiting& while_waiting) {
+  return wait_in_slices(limit, while_waiting, [&](std::chrono::milliseconds slice) {
+    fd_set ready, failed;
+    FD_ZERO(&ready);
+    FD_ZERO(&failed);
+    FD_SET(s, &ready);
+    FD_SET(s, &failed);
+    timeval wait{0, static_cast<long>(slice.count() * 1000)};
+    const int count = readiness == Readiness::readable ? ::select(0, &ready, nullptr, &failed, &wait)
+                                                       : ::select(0, nullptr, &ready, &failed, &wait);
+    if (count == SOCKET_ERROR) fail_with_last_error();
+    return count > 0;
+  });
 }
 
-// Waits for `s` to become readable for at most `limit`; false when it passed.
-bool wait_readable(SOCKET s, std::chrono::milliseconds limit) {
-  fd_set readable;
-  FD_ZERO(&readable);
-  FD_SET(s, &readable);
-  timeval wait = as_timeval(limit);
-  const int ready = ::select(0, &readable, nullptr, nullptr, &wait);
-  if (ready == SOCKET_ERROR) fail_with_last_error();
-  return ready > 0;
-}
+bool would_block() { return ::WSAGetLastError() == WSAEWOULDBLOCK; }
 
+int piece_of(std::size_t size) { return static_cast<int>(std::min<std::size_t>(size, 1 << 30)); }
+
+// Non-blocking for good: a call that finds its bytes (or its room) costs one
+// system call, and only one that finds none waits, in slices. A receive
+// timeout of the socket's own would leave the connection in an undefined
+// state on Windows, so waits never time out a call.
 class WinsockConnection : public Connection {
  public:
   explicit WinsockConnection(SOCKET s) : socket_(s) {}
@@ -43,51 +54,45 @@ class WinsockConnection : public Connection {
   WinsockConnection(const WinsockConnection&) = delete;
   WinsockConnection& operator=(const WinsockConnection&) = delete;
 
-  void send_all(const char* data, std::size_t size) override {
+  void send_all(const char* data, std::size_t size, std::chrono::milliseconds limit,
+                const WhileWaiting& while_waiting) override {
     while (size > 0) {
-      const int piece = static_cast<int>(std::min<std::size_t>(size, 1 << 30));
-      const int sent = ::send(socket_, data, piece, 0);
-      if (sent == SOCKET_ERROR) fail_with_last_error();
+      const int sent = ::send(socket_, data, piece_of(size), 0);
+      if (sent == SOCKET_ERROR) {
+        if (!would_block()) fail_with_last_error();
+        if (!wait_ready(socket_, Readiness::writable, limit, while_waiting)) throw SocketError(socket_error::timed_out);
+        continue;
+      }
       data += sent;
       size -= static_cast<std::size_t>(sent);
     }
   }
 
-  // The wait is the socket's own receive timeout: a select() before every
-  // recv() costs several round trips to the system under some systems.
-  std::ptrdiff_t receive(char* buffer, std::size_t size, std::chrono::milliseconds limit) override {
-    const bool ready = timeout_.prepare(
-        limit, [&] { return wait_readable(socket_, limit); },
-        [&](long long ms) {
-          const auto option = static_cast<DWORD>(ms);
-          if (::setsockopt(socket_, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&option), sizeof option) !=
-              0)
-            fail_with_last_error();
-        });
-    if (!ready) return -1;
-    const int got = ::recv(socket_, buffer, static_cast<int>(std::min<std::size_t>(size, 1 << 30)), 0);
-    if (got == SOCKET_ERROR) {
-      // The connection is of no further use after a timeout; its owner drops it.
-      if (::WSAGetLastError() == WSAETIMEDOUT) return -1;
-      fail_with_last_error();
+  std::ptrdiff_t receive(char* buffer, std::size_t size, std::chrono::milliseconds limit,
+                         const WhileWaiting& while_waiting) override {
+    bool waited = false;
+    for (;;) {
+      const int got = ::recv(socket_, buffer, piece_of(size), 0);
+      if (got != SOCKET_ERROR) return got;
+      if (!would_block()) fail_with_last_error();
+      if (waited || !wait_ready(socket_, Readiness::readable, limit, while_waiting)) return -1;
+      waited = true;
     }
-    return got;
   }
 
   bool closed_by_peer() override {
-    // A close that has arrived shows at once; waiting the allowed 1 ms would
-    // cost every page of a healthy connection that millisecond.
-    if (!wait_readable(socket_, std::chrono::milliseconds(0))) return false;
     char byte;
-    return ::recv(socket_, &byte, 1, MSG_PEEK) != SOCKET_ERROR || ::WSAGetLastError() != WSAEWOULDBLOCK;
+    return ::recv(socket_, &byte, 1, MSG_PEEK) != SOCKET_ERROR || !would_block();
   }
 
  private:
   SOCKET socket_;
-  ReceiveTimeout timeout_;
 };
 
-in_addr resolve(const std::string& host) {
+}  // namespace
+
+Ipv4Address resolve_ipv4(const std::string& host) {
+  start_winsock();
   addrinfo hints{};
   hints.ai_family = AF_INET;
   hints.ai_socktype = SOCK_STREAM;
@@ -97,47 +102,37 @@ in_addr resolve(const std::string& host) {
   // Whatever the reason (unknown name, no answer, no server), a name that
   // does not resolve is "Host not found.", as on every other system.
   if (status != 0 || found == nullptr) throw SocketError(socket_error::host_not_found);
-  const in_addr address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
+  const Ipv4Address address{reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr.s_addr};
   ::freeaddrinfo(found);
   return address;
 }
 
-}  // namespace
-
-std::unique_ptr<Connection> connect_tcp(const std::string& host, std::uint16_t port, std::chrono::milliseconds limit) {
+std::unique_ptr<Connection> connect_tcp(Ipv4Address to, std::uint16_t port, std::chrono::milliseconds limit,
+                                        const WhileWaiting& while_waiting) {
   start_winsock();
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = ::htons(port);
-  address.sin_addr = resolve(host);
+  address.sin_addr.s_addr = to.network_order;
 
   const SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
   if (s == INVALID_SOCKET) fail_with_last_error();
   auto connection = std::make_unique<WinsockConnection>(s);
-
-  // Non-blocking only while connecting, so that the attempt can be bounded.
   u_long non_blocking = 1;
-  ::ioctlsocket(s, FIONBIO, &non_blocking);
+  if (::ioctlsocket(s, FIONBIO, &non_blocking) == SOCKET_ERROR) fail_with_last_error();
   if (::connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) == SOCKET_ERROR) {
-    if (::WSAGetLastError() != WSAEWOULDBLOCK) fail_with_last_error();
-    fd_set writable, failed;
-    FD_ZERO(&writable);
-    FD_ZERO(&failed);
-    FD_SET(s, &writable);
-    FD_SET(s, &failed);
-    timeval wait = as_timeval(limit);
-    const int ready = ::select(0, nullptr, &writable, &failed, &wait);
-    if (ready == SOCKET_ERROR) fail_with_last_error();
-    if (ready == 0) throw SocketError(socket_error::timed_out);
-    if (FD_ISSET(s, &failed)) {
-      int error = 0;
-      int length = sizeof error;
-      ::getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &length);
-      throw SocketError(error != 0 ? error : socket_error::connection_refused);
-    }
+    if (!would_block()) fail_with_last_error();
+    if (!wait_ready(s, Readiness::writable, limit, while_waiting)) throw SocketError(socket_error::timed_out);
+    int error = 0;
+    int length = sizeof error;
+    ::getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &length);
+    if (error != 0) throw SocketError(error);
+    // Some systems leave the error out of a failed attempt.
+    sockaddr_in peer{};
+    int peer_length = sizeof peer;
+    if (::getpeername(s, reinterpret_cast<sockaddr*>(&peer), &peer_length) == SOCKET_ERROR)
+      throw SocketError(socket_error::connection_refused);
   }
-  non_blocking = 0;
-  ::ioctlsocket(s, FIONBIO, &non_blocking);
   return connection;
 }
 

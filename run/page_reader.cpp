@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <iterator>
+#include <optional>
 
 #include "page_text/page_text.h"
 #include "text/ascii_text.h"
@@ -30,23 +31,36 @@ bool is_passing_api_error(std::string_view code) {
   return code == "1" || code == "10";
 }
 
+// Until page 0 is in, the input line and the button are still there.
+EventScope scope_of(int page) { return page > 0 ? EventScope::all : EventScope::no_input; }
+
 }  // namespace
 
 PageOutcome PageReader::read(int page) {
   int rate_limited_answers = 0;
   std::size_t passing_faults = 0;
+  bool retry_line_shown = false;
   for (;;) {
-    const Try attempt = try_once(page);
-    if (attempt.outcome.kind != PageOutcome::Kind::failed_with_reason) return attempt.outcome;
-    if (attempt.rate_limited) {
-      pace_.slow_down();
-      if (++rate_limited_answers == rate_limited_answers_in_a_row) return attempt.outcome;
-      wait(rate_limited_wait, RunWait::retry, page);
-      continue;
+    Try attempt = try_once(page);
+    std::optional<milliseconds> wait_to_ask_again;
+    if (attempt.outcome.kind == PageOutcome::Kind::failed_with_reason) {
+      if (attempt.rate_limited) {
+        pace_.slow_down();
+        if (++rate_limited_answers < rate_limited_answers_in_a_row) wait_to_ask_again = rate_limited_wait;
+      } else {
+        rate_limited_answers = 0;
+        if (attempt.passing && passing_faults < std::size(passing_fault_waits))
+          wait_to_ask_again = passing_fault_waits[passing_faults++];
+      }
     }
-    rate_limited_answers = 0;
-    if (!attempt.passing || passing_faults == std::size(passing_fault_waits)) return attempt.outcome;
-    wait(passing_fault_waits[passing_faults++], RunWait::retry, page);
+    if (!wait_to_ask_again) {
+      if (retry_line_shown) window_.remove_retry_line();
+      return std::move(attempt.outcome);
+    }
+    window_.show_retry_line(std::chrono::duration_cast<std::chrono::seconds>(*wait_to_ask_again),
+                            attempt.outcome.failure);
+    retry_line_shown = true;
+    wait(*wait_to_ask_again, RunWait::retry, page);
   }
 }
 
@@ -54,7 +68,8 @@ PageReader::Try PageReader::try_once(int page) {
   wait(pace_.wait_before_request(window_.now()), RunWait::pace, page);
   pace_.request_started(window_.now());
   try {
-    std::string answer = fetcher_.fetch_page(group_id_, page, std::move(spare_answer_));
+    std::string answer = fetcher_.fetch_page(group_id_, page, std::move(spare_answer_),
+                                             [this, page] { window_.process_pending_events(scope_of(page)); });
     spare_page_text_ = window_.set_response_text(convert_answer(answer, std::move(spare_page_text_)));
     spare_answer_ = std::move(answer);
   } catch (const FetchError& failure) {
@@ -82,10 +97,8 @@ PageReader::Try PageReader::try_once(int page) {
           trimmed(error->code) == rate_limited_code};
 }
 
-// Until page 0 is in, the input line and the button are still there, so
-// no event may be handled.
 void PageReader::wait(milliseconds duration, RunWait reason, int page) {
-  if (duration > milliseconds::zero()) window_.wait(duration, reason, page > 0);
+  if (duration > milliseconds::zero()) window_.wait(duration, reason, scope_of(page));
 }
 
 }  // namespace quorix

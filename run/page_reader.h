@@ -3,9 +3,10 @@
 // as long as its failure may pass. An answer of the API that says it gets
 // too many requests a second slows the client down and is asked again; a
 // passing fault of a later page (the network's, a 5xx status, the API's own
-// errors 1 and 10) is tried seven times, over about a minute. Page 0 is tried
-// once but for the rate limit, and its waits handle no events: the input
-// line is still there.
+// errors 1 and 10) is tried seven times, over about a minute, each wait
+// named by the log's last line. Page 0 is tried once but for the rate limit.
+// Every wait, the network's too, lets the window handle its events; until
+// page 0 is in, not its input, since the input line is still there.
 #include <chrono>
 #include <string>
 #include <utility>

@@ -39,7 +39,7 @@ inline std::string page_query(const std::string& id, int page) {
 // The answer prefixed "body:", or the failure's message.
 inline std::string fetch(HttpClient& client, std::string_view group_id, int page) {
   try {
-    return "body:" + client.fetch_page(group_id, page, {});
+    return "body:" + client.fetch_page(group_id, page, {}, {});
   } catch (const std::runtime_error& e) {
     return e.what();
   }
