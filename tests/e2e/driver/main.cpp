@@ -19,6 +19,8 @@ constexpr Scenario scenarios[] = {
     {"refused_connection", refused_connection},
     {"later_page_fails", later_page_fails},
     {"close_during_run", close_during_run},
+    {"window_answers_during_stall", window_answers_during_stall},
+    {"later_page_goes_on", later_page_goes_on},
     {"whole_group", whole_group},
     {"later_page_api_error", later_page_api_error},
     {"first_page_api_error", first_page_api_error},
