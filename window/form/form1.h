@@ -9,7 +9,7 @@
 #include "run/request_pace.h"
 #include "run/run_window.h"
 #include "save/save_window.h"
-#include "window/form/back_end.h"
+#include "window/form/windowing_system.h"
 #include "window/form/click_tracker.h"
 #include "window/form/controls.h"
 #include "window/form/run_taskbar.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "window/form/back_end.h"
+#include "window/form/windowing_system.h"
 #include "window/form/picture.h"
 
 namespace quorix {

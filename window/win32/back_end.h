@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "window/form/back_end.h"
+#include "window/form/windowing_system.h"
 #include "window/form/click_tracker.h"
 #include "window/form/throttle.h"
 #include "window/win32/dpi.h"
