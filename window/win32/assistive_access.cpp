@@ -6,7 +6,7 @@
 
 #include "window/form/form1.h"
 #include "window/win32/accessible_client.h"
-#include "window/win32/back_end.h"
+#include "window/win32/win32_back_end.h"
 #include "window/win32/picture_peer.h"
 
 namespace quorix {

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "text/utf16.h"
-#include "window/win32/back_end.h"
+#include "window/win32/win32_back_end.h"
 #include "window/win32/save_dialog_settings.h"
 #include "window/win32/wide_text.h"
 

@@ -1,7 +1,7 @@
 // The event loop, the nested one the run calls between pages and during its
 // waits, Tab between the text boxes, and the close request that waits for the
 // handler's end.
-#include "window/win32/back_end.h"
+#include "window/win32/win32_back_end.h"
 #include "window/win32/text_box_peers.h"
 #include "window/win32/tick_count.h"
 

@@ -5,7 +5,7 @@
 #include <commctrl.h>
 #include <objbase.h>
 
-#include "window/win32/back_end.h"
+#include "window/win32/win32_back_end.h"
 #include "window/win32/picture_peer.h"
 #include "window/win32/taskbar_button.h"
 #include "window/win32/text_box_peers.h"

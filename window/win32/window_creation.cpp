@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "window/form/form1.h"
-#include "window/win32/back_end.h"
+#include "window/win32/win32_back_end.h"
 #include "window/win32/picture_peer.h"
 #include "window/win32/text_box_peers.h"
 #include "window/win32/wide_text.h"
