@@ -8,7 +8,7 @@
 #include "text/utf16.h"
 #include "window/win32/win32_back_end.h"
 #include "window/win32/save_dialog_settings.h"
-#include "window/win32/wide_text.h"
+#include "window/win32/window_text.h"
 
 namespace quorix {
 namespace {

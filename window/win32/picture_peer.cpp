@@ -1,6 +1,6 @@
 #include "window/win32/picture_peer.h"
 
-#include "window/win32/wide_text.h"
+#include "window/win32/window_text.h"
 
 namespace quorix {
 namespace {

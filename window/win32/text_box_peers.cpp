@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "platform/ansi_code_page.h"
-#include "window/win32/wide_text.h"
+#include "window/win32/window_text.h"
 
 namespace quorix {
 

@@ -12,7 +12,7 @@
 #include "window/win32/win32_back_end.h"
 #include "window/win32/picture_peer.h"
 #include "window/win32/text_box_peers.h"
-#include "window/win32/wide_text.h"
+#include "window/win32/window_text.h"
 
 namespace quorix {
 namespace {
