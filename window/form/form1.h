@@ -9,10 +9,10 @@
 #include "run/request_pace.h"
 #include "run/run_window.h"
 #include "save/save_window.h"
-#include "window/form/windowing_system.h"
 #include "window/form/click_tracker.h"
 #include "window/form/controls.h"
 #include "window/form/run_taskbar.h"
+#include "window/form/windowing_system.h"
 
 class TForm1 final : public quorix::RunWindow, public quorix::SaveWindow {
   quorix::BackEnd& back_end_;

@@ -99,7 +99,7 @@ TTTOOLINFOW PicturePeer::tool_info() {
   tool.hwnd = form_;
   tool.uId = picture_button_tool;
   tool.rect = image_.visible() ? scale_(image_.bounds()) : RECT{};
-  tool.lpszText = const_cast<wchar_t*>(wide(hint_text_));
+  tool.lpszText = wide(hint_text_);
   return tool;
 }
 
