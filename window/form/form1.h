@@ -10,10 +10,10 @@
 #include "run/run.h"
 #include "run/run_window.h"
 #include "save/save_window.h"
-#include "window/form/back_end.h"
 #include "window/form/click_tracker.h"
 #include "window/form/controls.h"
 #include "window/form/run_taskbar.h"
+#include "window/form/windowing_system.h"
 
 class TForm1 final : public quorix::RunWindow, public quorix::SaveWindow {
   quorix::BackEnd& back_end_;

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "window/form/back_end.h"
 #include "window/form/picture.h"
+#include "window/form/windowing_system.h"
 
 namespace quorix {
 

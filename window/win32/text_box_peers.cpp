@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "platform/ansi_code_page.h"
-#include "window/win32/wide_text.h"
+#include "window/win32/window_text.h"
 
 namespace quorix {
 
@@ -88,7 +88,7 @@ LRESULT CALLBACK PageMemoPeer::answer_from_memory(HWND window, UINT message, WPA
     if (message == WM_GETTEXTLENGTH) return static_cast<LRESULT>(text.size());
     if (wparam == 0) return 0;
     const std::size_t count = std::min<std::size_t>(text.size(), wparam - 1);
-    auto* out = reinterpret_cast<char16_t*>(lparam);
+    char16_t* out = utf16(reinterpret_cast<wchar_t*>(lparam));
     std::copy_n(text.data(), count, out);
     out[count] = u'\0';
     return static_cast<LRESULT>(count);

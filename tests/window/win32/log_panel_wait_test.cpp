@@ -7,7 +7,7 @@
 #include <string>
 
 #include "tests/window/form/form_fixture.h"
-#include "window/win32/back_end.h"
+#include "window/win32/win32_back_end.h"
 
 namespace {
 
