@@ -25,6 +25,11 @@ void Dialogs::show_error_report(HWND owner, std::u16string_view text) const {
   MessageBoxW(owner, wide(std::u16string(text)), wide(title_), MB_OK | MB_ICONSTOP);
 }
 
+bool Dialogs::ask_yes_no(HWND owner, std::u16string_view text) const {
+  return MessageBoxW(owner, wide(std::u16string(text)), wide(title_), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) ==
+         IDYES;
+}
+
 std::optional<std::u16string> Dialogs::run_save_dialog(HWND owner, SaveDialog& dialog) const {
   namespace settings = save_dialog_settings;
   std::u16string filter = utf16_from_utf8(settings::filter);

@@ -17,6 +17,8 @@ class Dialogs {
   void set_title(std::u16string_view title) { title_ = title; }
   void show_message(HWND owner, std::u16string_view text) const;
   void show_error_report(HWND owner, std::u16string_view text) const;
+  // Question icon, Yes and No with No the default; true for Yes.
+  bool ask_yes_no(HWND owner, std::u16string_view text) const;
   std::optional<std::u16string> run_save_dialog(HWND owner, SaveDialog& dialog) const;
 
  private:

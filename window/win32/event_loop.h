@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "window/form/throttle.h"
+#include "window_terms/window_terms.h"
 
 namespace quorix {
 
@@ -29,10 +30,15 @@ class EventLoop {
 
   // Handles events until the program quits; returns the exit code.
   int run();
-  // Handles every waiting event, at most once per event_processing_interval.
-  void process_pending_events();
-  // Lets `duration` pass, handling events meanwhile when asked to.
-  void wait(std::chrono::milliseconds duration, bool process_events);
+  // Handles the waiting events of `scope`, at most once per
+  // event_processing_interval.
+  void process_pending_events(EventScope scope);
+  // Lets `duration` of the run's clock pass, handling the events of `scope`
+  // meanwhile; returns early once the program is ending.
+  void wait(std::chrono::milliseconds duration, EventScope scope);
+  // The run's clock: it stands still while the run is held by a question.
+  std::chrono::steady_clock::time_point now() const { return std::chrono::steady_clock::now() - held_; }
+  void held_for(std::chrono::steady_clock::duration time) { held_ += time; }
 
   // A handler the window calls on its own (the picture button's steps): a
   // close request met inside it waits for its end.
@@ -42,11 +48,12 @@ class EventLoop {
   void close_requested();
 
  private:
-  void handle_waiting_messages();
+  void handle_waiting_messages(EventScope scope);
   void dispatch(MSG& message);
 
   LoopWindow& window_;
   Throttle event_processing_{event_processing_interval};
+  std::chrono::steady_clock::duration held_{};
   int handler_depth_ = 0;
   bool terminating_ = false;
 };

@@ -42,6 +42,8 @@ LRESULT CALLBACK OwnerWindow::procedure(HWND window, UINT message, WPARAM wparam
   auto* self = reinterpret_cast<OwnerWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (self && self->taskbar_button_ && message == TaskbarButton::created_message()) {
     self->taskbar_button_->created();
+    // The run's bar, told to a button that is gone, is told again.
+    if (self->main_) SendMessageW(self->main_, message, 0, 0);
     return 0;
   }
   const HWND main = self ? self->main_ : nullptr;

@@ -27,6 +27,10 @@ void LogPanelPeer::text_changed() {
   pending_scrolls_ = 0;
   const OwnChange change(*this);
   SetWindowTextW(window(), wide(memo_.text()));
+  // A line taken off the end leaves the end in view, as appending does.
+  const auto end = static_cast<WPARAM>(GetWindowTextLengthW(window()));
+  SendMessageW(window(), EM_SETSEL, end, static_cast<LPARAM>(end));
+  SendMessageW(window(), EM_SCROLLCARET, 0, 0);
 }
 
 void LogPanelPeer::text_appended(std::u16string_view inserted) {

@@ -56,12 +56,14 @@ int Win32BackEnd::run() {
 
 void Win32BackEnd::create_window(::TForm1& form) { parts_->main_window.create(form); }
 
-void Win32BackEnd::process_pending_events() { parts_->event_loop.process_pending_events(); }
+void Win32BackEnd::process_pending_events(EventScope scope) { parts_->event_loop.process_pending_events(scope); }
+
+std::chrono::steady_clock::time_point Win32BackEnd::now() { return parts_->event_loop.now(); }
 
 // A retry's wait may last half a minute: the log shows what was read first.
-void Win32BackEnd::wait(std::chrono::milliseconds duration, RunWait reason, bool process_events) {
+void Win32BackEnd::wait(std::chrono::milliseconds duration, RunWait reason, EventScope scope) {
   if (reason == RunWait::retry) parts_->main_window.show_log_lines();
-  parts_->event_loop.wait(duration, process_events);
+  parts_->event_loop.wait(duration, scope);
 }
 
 Taskbar& Win32BackEnd::taskbar() { return parts_->owner_window.taskbar_button(); }
@@ -74,6 +76,15 @@ void Win32BackEnd::show_message(std::u16string_view text) {
 void Win32BackEnd::show_error_report(std::u16string_view text) {
   parts_->main_window.show_log_lines();
   parts_->dialogs.show_error_report(parts_->main_window.window(), text);
+}
+
+// The run waits for the answer where it was: its clock stands still.
+bool Win32BackEnd::ask_yes_no(std::u16string_view text) {
+  parts_->main_window.show_log_lines();
+  const auto asked = std::chrono::steady_clock::now();
+  const bool yes = parts_->dialogs.ask_yes_no(parts_->main_window.window(), text);
+  parts_->event_loop.held_for(std::chrono::steady_clock::now() - asked);
+  return yes;
 }
 
 std::optional<std::u16string> Win32BackEnd::run_save_dialog(SaveDialog& dialog) {

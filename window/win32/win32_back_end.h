@@ -26,12 +26,13 @@ class Win32BackEnd final : public BackEnd {
   int run();
 
   void create_window(::TForm1& form) override;
-  void process_pending_events() override;
-  std::chrono::steady_clock::time_point now() override { return std::chrono::steady_clock::now(); }
-  void wait(std::chrono::milliseconds duration, RunWait reason, bool process_events) override;
+  void process_pending_events(EventScope scope) override;
+  std::chrono::steady_clock::time_point now() override;
+  void wait(std::chrono::milliseconds duration, RunWait reason, EventScope scope) override;
   Taskbar& taskbar() override;
   void show_message(std::u16string_view text) override;
   void show_error_report(std::u16string_view text) override;
+  bool ask_yes_no(std::u16string_view text) override;
   std::optional<std::u16string> run_save_dialog(SaveDialog& dialog) override;
 
  private:

@@ -10,6 +10,7 @@
 #include "window/win32/native_controls.h"
 #include "window/win32/owner_window.h"
 #include "window/win32/picture_peer.h"
+#include "window/win32/taskbar_button.h"
 
 namespace quorix {
 namespace {
@@ -34,6 +35,10 @@ LRESULT CALLBACK MainWindow::procedure(HWND window, UINT message, WPARAM wparam,
 }
 
 LRESULT MainWindow::handle_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == TaskbarButton::created_message()) {
+    form_->taskbar_button_created();
+    return 0;
+  }
   switch (message) {
     case WM_PAINT:
       paint();
@@ -90,7 +95,8 @@ LRESULT MainWindow::handle_message(HWND window, UINT message, WPARAM wparam, LPA
       pressed_by_assistive_technology();
       return 0;
     case WM_CLOSE:
-      event_loop_.close_requested();
+      // During a run the form asks first.
+      if (form_->close_requested()) event_loop_.close_requested();
       return 0;
     case WM_DESTROY:
       PostQuitMessage(0);
