@@ -117,7 +117,8 @@ const std::vector<WaitCase> waits = {
     {"NetworkOfPage0", {}, {}, When::network_wait, {0}, EventScope::no_input},
     {"RateLimitOfPage0", {rate_limited, {page_of_group(0), {}}}, {}, When::retry_wait, {0}, EventScope::no_input},
     {"BeforeALaterPage", {}, {}, When::before_a_page, {0}, EventScope::all},
-    {"NetworkOfALaterPage", {}, {}, When::network_wait, {0, 1}, EventScope::all},
+    // The last page: no handling of events comes after it but its own.
+    {"NetworkOfTheLastPage", {}, {}, When::network_wait, {0, 1, 2}, EventScope::all},
     {"RetryOfALaterPage", {}, {reset, {page_of_group(1), {}}}, When::retry_wait, {0, 1}, EventScope::all},
     {"PaceAfterARateLimit", {}, {rate_limited, {page_of_group(1), {}}}, When::pace_wait, {0, 1, 1}, EventScope::all},
 };
