@@ -108,6 +108,7 @@ class PosixConnection : public Connection {
     }
   }
 
+  // As the Winsock file's, but for the error's source.
   bool closed_by_peer() override {
     char byte;
     return ::recv(fd_, &byte, 1, MSG_PEEK) != -1 || !would_block();
@@ -119,6 +120,7 @@ class PosixConnection : public Connection {
 
 }  // namespace
 
+// As the Winsock file's, but for the failures each system can name.
 Ipv4Address resolve_ipv4(const std::string& host) {
   addrinfo hints{};
   hints.ai_family = AF_INET;

@@ -80,6 +80,7 @@ class WinsockConnection : public Connection {
     }
   }
 
+  // As the POSIX file's, but for the error's source.
   bool closed_by_peer() override {
     char byte;
     return ::recv(socket_, &byte, 1, MSG_PEEK) != SOCKET_ERROR || !would_block();
@@ -91,6 +92,7 @@ class WinsockConnection : public Connection {
 
 }  // namespace
 
+// As the POSIX file's, but for the failures each system can name.
 Ipv4Address resolve_ipv4(const std::string& host) {
   start_winsock();
   addrinfo hints{};
