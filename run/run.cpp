@@ -94,7 +94,6 @@ void ExtractionRun::go_on() {
   window_.set_log_height(LogPanelHeight::full);
   window_.set_visible(RunControl::picture_button, false);
   window_.show_run_progress(window_.result_line_count(), count_);
-  window_.process_pending_events(EventScope::all);
   read_pages_from(page);
 }
 
