@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/run/run_fixture.h"
+#include "window/form/picture_button_reading.h"
 
 namespace {
 
@@ -47,6 +48,9 @@ TEST_F(GoingOn, AFailedRunGoesOnTwiceToTheExactList) {
   EXPECT_EQ(screen.error_reports, std::vector<std::string>{"HTTP/1.1 404 Not Found."});
   EXPECT_EQ(log_lines(*form).back(), "Извлечено 1000 ID из 3500");
   expect_stopped_at_a_page_arrangement();
+  EXPECT_EQ(quorix::read_picture_button(*form),
+            (quorix::PictureButtonReading{u"Получить", u"Продолжить извлечение с места сбоя", false, true}))
+      << "a screen reader reads it as the start button, with its hint";
   EXPECT_EQ(screen.taskbar_calls.back(), "flash");
   EXPECT_EQ(screen.taskbar_calls.end()[-2], "state error");
 
@@ -64,7 +68,7 @@ TEST_F(GoingOn, AFailedRunGoesOnTwiceToTheExactList) {
   EXPECT_EQ(screen.error_reports.size(), 2u);
   EXPECT_EQ(api->fetched, (std::vector<int>{0, 1, 1, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3}));
   EXPECT_EQ(form->Memo2.text(), whole_list());
-  EXPECT_EQ(api->runs_started, 1) << "the group is looked up once";
+  EXPECT_EQ(api->runs_started, 1) << "the host is looked up once a run, not at each click";
   EXPECT_EQ(log_lines(*form), (std::vector<std::string>{
                                   "Начинается процесс извлечения ID",
                                   "Количество пользователей группы: 3500",
