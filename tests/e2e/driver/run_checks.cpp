@@ -15,6 +15,12 @@ void check_error_report(Session& session, const Program& program, const std::wst
   session.check(answer_ok(box.window), "the error report did not close on OK");
 }
 
+void check_stopped_at_a_page(Session& session, const Program& program) {
+  session.check(wait_button(program, shows_released),
+                "after the report the button should look released: " + describe(button_look(program)));
+  check_arrangement(session, program, Arrangement::stopped_at_a_page);
+}
+
 // Saves a finished run to the path and checks the file against the stand-in's.
 void save_and_check(Session& session, const Program& program, const std::wstring& path, std::string_view group) {
   const SaveDialogView dialog = open_save_dialog(session, program);

@@ -18,6 +18,9 @@ constexpr DWORD later_page_tries_ms = 90000;
 // The error report's text and stop icon; answers it with OK.
 void check_error_report(Session& session, const Program& program, const std::wstring& expected_text,
                         DWORD timeout_ms = 15000);
+// After a later page's error report: the button comes back released below
+// the log, to go on from the page.
+void check_stopped_at_a_page(Session& session, const Program& program);
 // Saves a finished run to the path and checks the file against the stand-in's.
 void save_and_check(Session& session, const Program& program, const std::wstring& path,
                     std::string_view group = full_group);

@@ -35,7 +35,7 @@ void later_page_ends_with_error_report(Session& session, const Program& program,
   type_reference(session, program, utf8(session.options().argument));
   click_button(program);
   check_error_report(session, program, expected_text, later_page_tries_ms);
-  check_arrangement(session, program, Arrangement::stopped_at_a_page);
+  check_stopped_at_a_page(session, program);
 }
 
 void check_save_mode_kept(Session& session, const Program& program) {
@@ -140,7 +140,7 @@ void later_page_fails(Session& session) {
     session.screenshot_window("WaitingForRetry", program.window());
   }
   check_error_report(session, program, L"HTTP/1.1 500 Internal Server Error.", later_page_tries_ms);
-  check_arrangement(session, program, Arrangement::stopped_at_a_page);
+  check_stopped_at_a_page(session, program);
   const auto lines = log_lines(program);
   session.check(!lines.empty() && lines.back() == wide(pages_read),
                 "the last log line should count the page read, got " +

@@ -142,9 +142,7 @@ void later_page_goes_on(Session& session) {
   type_reference(session, program, "2500-error15at1x1");
   click_button(program);
   check_error_report(session, program, L"API Error # 15\r\nAccess denied.");
-  session.check(wait_button(program, shows_released),
-                "after the report the button should look released: " + describe(button_look(program)));
-  check_arrangement(session, program, Arrangement::stopped_at_a_page);
+  check_stopped_at_a_page(session, program);
   session.screenshot_window("StoppedAtAPage", program.window());
   click_button(program);
   if (!wait_log_line(program, texts::run_done)) session.stop("the run did not go on to its end");
