@@ -41,28 +41,36 @@ bool wait_ready(SOCKET s, Readiness readiness, std::chrono::milliseconds limit, 
 
 bool would_block() { return ::WSAGetLastError() == WSAEWOULDBLOCK; }
 
-int piece_of(std::size_t size) { return static_cast<int>(std::min<std::size_t>(size, 1 << 30)); }
+ULONG piece_of(std::size_t size) { return static_cast<ULONG>(std::min<std::size_t>(size, 1 << 30)); }
 
-// Non-blocking for good: a call that finds its bytes (or its room) costs one
-// system call, and only one that finds none waits, in slices. A receive
-// timeout of the socket's own would leave the connection in an undefined
-// state on Windows, so waits never time out a call.
+// Sends and receives are overlapped operations waited for in slices: a call
+// that finds its bytes at once costs one system call, as a blocking one
+// does, and a wait is never cut by a timeout of the socket's own, which
+// would leave the connection in an undefined state on Windows.
 class WinsockConnection : public Connection {
  public:
-  explicit WinsockConnection(SOCKET s) : socket_(s) {}
-  ~WinsockConnection() override { ::closesocket(socket_); }
+  explicit WinsockConnection(SOCKET s) : socket_(s), done_(::WSACreateEvent()) {
+    if (done_ != WSA_INVALID_EVENT) return;
+    const int error = ::WSAGetLastError();
+    ::closesocket(socket_);
+    throw SocketError(error);
+  }
+  ~WinsockConnection() override {
+    ::closesocket(socket_);
+    ::WSACloseEvent(done_);
+  }
   WinsockConnection(const WinsockConnection&) = delete;
   WinsockConnection& operator=(const WinsockConnection&) = delete;
 
   void send_all(const char* data, std::size_t size, std::chrono::milliseconds limit,
                 const WhileWaiting& while_waiting) override {
     while (size > 0) {
-      const int sent = ::send(socket_, data, piece_of(size), 0);
-      if (sent == SOCKET_ERROR) {
-        if (!would_block()) fail_with_last_error();
-        if (!wait_ready(socket_, Readiness::writable, limit, while_waiting)) throw SocketError(socket_error::timed_out);
-        continue;
-      }
+      WSABUF piece{piece_of(size), const_cast<char*>(data)};
+      const auto sent =
+          overlapped([&](WSAOVERLAPPED* operation,
+                         DWORD* moved) { return ::WSASend(socket_, &piece, 1, moved, 0, operation, nullptr); },
+                     limit, while_waiting);
+      if (sent < 0) throw SocketError(socket_error::timed_out);
       data += sent;
       size -= static_cast<std::size_t>(sent);
     }
@@ -70,24 +78,58 @@ class WinsockConnection : public Connection {
 
   std::ptrdiff_t receive(char* buffer, std::size_t size, std::chrono::milliseconds limit,
                          const WhileWaiting& while_waiting) override {
-    bool waited = false;
-    for (;;) {
-      const int got = ::recv(socket_, buffer, piece_of(size), 0);
-      if (got != SOCKET_ERROR) return got;
-      if (!would_block()) fail_with_last_error();
-      if (waited || !wait_ready(socket_, Readiness::readable, limit, while_waiting)) return -1;
-      waited = true;
-    }
+    WSABUF room{piece_of(size), buffer};
+    DWORD flags = 0;
+    return overlapped([&](WSAOVERLAPPED* operation,
+                          DWORD* moved) { return ::WSARecv(socket_, &room, 1, moved, &flags, operation, nullptr); },
+                      limit, while_waiting);
   }
 
   // As the POSIX file's, but for the error's source.
   bool closed_by_peer() override {
+    if (!wait_ready(socket_, Readiness::readable, std::chrono::milliseconds(0), {})) return false;
     char byte;
     return ::recv(socket_, &byte, 1, MSG_PEEK) != SOCKET_ERROR || !would_block();
   }
 
  private:
+  // Runs `start(operation, moved)` (a WSASend or WSARecv) and waits for it:
+  // the bytes moved, or -1 when `limit` passed first. Until it completes the
+  // operation owns `operation` and the buffer, so whatever ends the wait
+  // early cancels it and waits for its end first.
+  template <class Start>
+  std::ptrdiff_t overlapped(Start start, std::chrono::milliseconds limit, const WhileWaiting& while_waiting) {
+    WSAOVERLAPPED operation{};
+    operation.hEvent = done_;
+    DWORD moved = 0;
+    if (start(&operation, &moved) == 0) return static_cast<std::ptrdiff_t>(moved);
+    if (::WSAGetLastError() != WSA_IO_PENDING) fail_with_last_error();
+    struct CancelUnlessDone {
+      SOCKET s;
+      WSAOVERLAPPED& operation;
+      ~CancelUnlessDone() {
+        if (HasOverlappedIoCompleted(&operation)) return;
+        ::CancelIoEx(reinterpret_cast<HANDLE>(s), &operation);
+        DWORD ignored = 0, flags = 0;
+        ::WSAGetOverlappedResult(s, &operation, &ignored, TRUE, &flags);
+      }
+    } cancel{socket_, operation};
+    const bool done = wait_in_slices(limit, while_waiting, [&](std::chrono::milliseconds slice) {
+      // An event left signalled by an operation that completed at once
+      // wakes the wait early; the operation's own state decides.
+      if (::WaitForSingleObject(done_, static_cast<DWORD>(slice.count())) == WAIT_OBJECT_0 &&
+          !HasOverlappedIoCompleted(&operation))
+        ::WSAResetEvent(done_);
+      return HasOverlappedIoCompleted(&operation);
+    });
+    if (!done) return -1;
+    DWORD flags = 0;
+    if (!::WSAGetOverlappedResult(socket_, &operation, &moved, FALSE, &flags)) fail_with_last_error();
+    return static_cast<std::ptrdiff_t>(moved);
+  }
+
   SOCKET socket_;
+  WSAEVENT done_;
 };
 
 }  // namespace
@@ -135,6 +177,9 @@ std::unique_ptr<Connection> connect_tcp(Ipv4Address to, std::uint16_t port, std:
     if (::getpeername(s, reinterpret_cast<sockaddr*>(&peer), &peer_length) == SOCKET_ERROR)
       throw SocketError(socket_error::connection_refused);
   }
+  // Blocking again: the overlapped sends and receives wait on their own.
+  non_blocking = 0;
+  if (::ioctlsocket(s, FIONBIO, &non_blocking) == SOCKET_ERROR) fail_with_last_error();
   return connection;
 }
 
