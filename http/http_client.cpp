@@ -12,15 +12,17 @@ namespace {
 // Notes whether any byte of the answer has arrived.
 class ConnectionSource : public ByteSource {
  public:
-  ConnectionSource(Connection& connection, bool& answer_begun) : connection_(connection), answer_begun_(answer_begun) {}
+  ConnectionSource(Connection& connection, const WhileWaiting& while_waiting, bool& answer_begun)
+      : connection_(connection), while_waiting_(while_waiting), answer_begun_(answer_begun) {}
   std::ptrdiff_t receive(char* buffer, std::size_t size, std::chrono::milliseconds limit) override {
-    const std::ptrdiff_t got = connection_.receive(buffer, size, limit);
+    const std::ptrdiff_t got = connection_.receive(buffer, size, limit, while_waiting_);
     if (got > 0) answer_begun_ = true;
     return got;
   }
 
  private:
   Connection& connection_;
+  const WhileWaiting& while_waiting_;
   bool& answer_begun_;
 };
 
@@ -65,7 +67,8 @@ HttpClient::HttpClient(std::string host, std::uint16_t port, HttpLimits limits)
       limits_(limits),
       receive_buffer_(std::make_unique_for_overwrite<char[]>(receive_buffer_size)) {}
 
-std::string HttpClient::fetch_page(std::string_view group_id, std::int32_t offset, std::string room) {
+std::string HttpClient::fetch_page(std::string_view group_id, std::int32_t offset, std::string room,
+                                   const WhileFetchWaits& while_waiting) {
   const std::string request =
       request_head(request_target(page_path(group_id, offset)), host_, cookies_.cookie_list(host_, api_folder, now()));
   Exchange answer;
@@ -78,7 +81,7 @@ std::string HttpClient::fetch_page(std::string_view group_id, std::int32_t offse
     return hints;
   };
   try {
-    answer = exchange(request, std::move(room));
+    answer = exchange(request, std::move(room), while_waiting);
   } catch (const SocketError& failure) {
     // Whatever broke the exchange leaves the connection in an unknown state.
     connection_.reset();
@@ -100,20 +103,24 @@ std::string HttpClient::fetch_page(std::string_view group_id, std::int32_t offse
 // says so in the answer's head when it closes at once. The poll costs every
 // page round trips to the system (two under Wine), so a run's pages, which
 // follow each other within milliseconds, are spared it.
-Connection& HttpClient::open_connection() {
+Connection& HttpClient::open_connection(const WhileWaiting& while_waiting) {
   const bool idle = std::chrono::steady_clock::now() - answered_ >= limits_.idle_check;
   if (connection_ && (!reusable_ || (idle && connection_->closed_by_peer()))) connection_.reset();
   kept_connection_ = connection_ != nullptr;
-  if (!connection_) connection_ = connect_tcp(host_, port_, limits_.connect);
+  if (!connection_) {
+    if (!address_) address_ = resolve_ipv4(host_);
+    connection_ = connect_tcp(*address_, port_, limits_.connect, while_waiting);
+  }
   return *connection_;
 }
 
-HttpClient::Exchange HttpClient::exchange(const std::string& request, std::string room) {
-  Connection& connection = open_connection();
+HttpClient::Exchange HttpClient::exchange(const std::string& request, std::string room,
+                                          const WhileWaiting& while_waiting) {
+  Connection& connection = open_connection(while_waiting);
   reusable_ = false;
-  connection.send_all(request.data(), request.size());
+  connection.send_all(request.data(), request.size(), limits_.read, while_waiting);
 
-  ConnectionSource source(connection, answer_begun_);
+  ConnectionSource source(connection, while_waiting, answer_begun_);
   AnswerReader reader(source, {receive_buffer_.get(), receive_buffer_size});
   Exchange answer{reader.read_head(limits_.read), {}};
   for (const char* name : {"Set-cookie", "Set-cookie2"})

@@ -3,6 +3,7 @@
 // what any fetcher gives it: below both, so neither reaches up to the other.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -44,14 +45,23 @@ class FetchError : public std::runtime_error {
   FetchHints hints_;
 };
 
+// Called at least every 100 ms while a fetch waits for the network; the
+// time it takes counts against no limit of the fetch, and what it throws
+// leaves the fetch.
+using WhileFetchWaits = std::function<void()>;
+
 class PageFetcher {
  public:
   virtual ~PageFetcher() = default;
+  // A run begins: the fetcher looks its host up again at its next fetch,
+  // and not again until the next run.
+  virtual void run_starts() = 0;
   // The raw body bytes of a success answer for the page of members from
   // `offset` on; throws FetchError with the failure's message otherwise.
   // `room`, a former answer, lends its memory, so that a run's pages need no
   // fresh memory each; nothing of its bytes remains.
-  virtual std::string fetch_page(std::string_view group_id, std::int32_t offset, std::string room) = 0;
+  virtual std::string fetch_page(std::string_view group_id, std::int32_t offset, std::string room,
+                                 const WhileFetchWaits& while_waiting) = 0;
 };
 
 }  // namespace quorix

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <iterator>
+#include <optional>
 
 #include "page_text/page_text.h"
 #include "page_text/whole_object.h"
@@ -36,23 +37,36 @@ bool is_passing_api_error(std::string_view code) {
   return code == "1" || code == "10";
 }
 
+// Until page 0 is in, the input line and the button are still there.
+EventScope scope_of(int page) { return page > 0 ? EventScope::all : EventScope::no_input; }
+
 }  // namespace
 
 PageOutcome PageReader::read(int page, std::int32_t offset) {
   int rate_limited_answers = 0;
   std::size_t passing_faults = 0;
+  bool retry_line_shown = false;
   for (;;) {
-    const Try attempt = try_once(page, offset);
+    Try attempt = try_once(page, offset);
     if (attempt.slow_down) pace_.slow_down();
-    if (attempt.outcome.kind != PageOutcome::Kind::failed_with_reason) return attempt.outcome;
-    if (attempt.rate_limited) {
-      if (++rate_limited_answers == rate_limited_answers_in_a_row) return attempt.outcome;
-      wait(rate_limited_wait, RunWait::retry, page);
-      continue;
+    std::optional<milliseconds> wait_to_ask_again;
+    if (attempt.outcome.kind == PageOutcome::Kind::failed_with_reason) {
+      if (attempt.rate_limited) {
+        if (++rate_limited_answers < rate_limited_answers_in_a_row) wait_to_ask_again = rate_limited_wait;
+      } else {
+        rate_limited_answers = 0;
+        if (attempt.passing && passing_faults < std::size(passing_fault_waits))
+          wait_to_ask_again = std::max(passing_fault_waits[passing_faults++], attempt.wait_asked);
+      }
     }
-    rate_limited_answers = 0;
-    if (!attempt.passing || passing_faults == std::size(passing_fault_waits)) return attempt.outcome;
-    wait(std::max(passing_fault_waits[passing_faults++], attempt.wait_asked), RunWait::retry, page);
+    if (!wait_to_ask_again) {
+      if (retry_line_shown) window_.remove_retry_line();
+      return std::move(attempt.outcome);
+    }
+    window_.show_retry_line(std::chrono::duration_cast<std::chrono::seconds>(*wait_to_ask_again),
+                            attempt.outcome.failure);
+    retry_line_shown = true;
+    wait(*wait_to_ask_again, RunWait::retry, page);
   }
 }
 
@@ -104,17 +118,16 @@ std::string PageReader::fetch(int page, std::int32_t offset) {
     wait(pace_.wait_before_request(window_.now()), RunWait::pace, page);
     pace_.request_started(window_.now());
     try {
-      return fetcher_.fetch_page(group_id_, offset, std::move(spare_answer_));
+      return fetcher_.fetch_page(group_id_, offset, std::move(spare_answer_),
+                                 [this, page] { window_.process_pending_events(scope_of(page)); });
     } catch (const FetchError& failure) {
       if (resent || !failure.hints().unanswered_on_kept_connection) throw;
     }
   }
 }
 
-// Until page 0 is in, the input line and the button are still there, so
-// no event may be handled.
 void PageReader::wait(milliseconds duration, RunWait reason, int page) {
-  if (duration > milliseconds::zero()) window_.wait(duration, reason, page > 0);
+  if (duration > milliseconds::zero()) window_.wait(duration, reason, scope_of(page));
 }
 
 }  // namespace quorix

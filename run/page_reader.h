@@ -4,10 +4,12 @@
 // too many requests a second slows the client down and is asked again; a
 // passing fault of a later page (the network's, a cut page, a 5xx, 408 or
 // 429 status, the API's own errors 1 and 10) is tried seven times, over
-// about a minute, or longer where the server asks for a longer wait. Page 0
-// is tried once but for the rate limit, and its waits handle no events: the
-// input line is still there. A request that met a kept connection already
-// dead goes once more at once, on a new one: that is no try.
+// about a minute, or longer where the server asks for a longer wait, each
+// wait named by the log's last line. Page 0 is tried once but for the rate
+// limit. A request that met a kept connection already dead goes once more at
+// once, on a new one: that is no try. Every wait, the network's too, lets the
+// window handle its events; until page 0 is in, not its input, since the
+// input line is still there.
 #include <chrono>
 #include <cstdint>
 #include <string>

@@ -76,11 +76,11 @@ class RunFailures : public ::testing::Test, protected quorix::test_support::RunF
 };
 
 // Waits of a later page, during which the window handles events.
-Wait retry(std::chrono::milliseconds duration) { return {duration, RunWait::retry, true}; }
-Wait pace(std::chrono::milliseconds duration) { return {duration, RunWait::pace, true}; }
-// Before page 0 is in, the input line is still there: no event is handled.
-Wait holding_events(Wait wait) {
-  wait.process_events = false;
+Wait retry(std::chrono::milliseconds duration) { return {duration, RunWait::retry, quorix::EventScope::all}; }
+Wait pace(std::chrono::milliseconds duration) { return {duration, RunWait::pace, quorix::EventScope::all}; }
+// Before page 0 is in, the input line is still there: no input is handled.
+Wait holding_input(Wait wait) {
+  wait.scope = quorix::EventScope::no_input;
   return wait;
 }
 
@@ -119,7 +119,7 @@ TEST_P(LaterPage, EndsWithEveryMemberOrTheNamedFailure) {
     EXPECT_EQ(api->fetched.back(), 1) << "no page after the failed one";
     EXPECT_EQ(form->Memo2.line_count(), 1000);
     EXPECT_EQ(log_lines(*form).back(), "Извлечено 1000 ID из 2500");
-    expect_running_arrangement();
+    expect_stopped_at_a_page_arrangement();
   }
 }
 
@@ -275,7 +275,8 @@ TEST_P(FirstPage, EndsWithEveryMemberOrSaysWhyTheReferenceFailed) {
     expect_result_ready_arrangement();
   } else {
     EXPECT_EQ(screen.messages, std::vector<std::string>{c.message});
-    EXPECT_EQ(screen.pending_event_processings, 0) << "the input line is still there";
+    EXPECT_EQ(std::count(screen.event_processings.begin(), screen.event_processings.end(), quorix::EventScope::all), 0)
+        << "the input line is still there";
     EXPECT_EQ(api->fetched, std::vector<int>(static_cast<std::size_t>(c.requests), 0));
     EXPECT_EQ(log_lines(*form), std::vector<std::string>{"Начинается процесс извлечения ID"});
     expect_start_arrangement();
@@ -288,15 +289,15 @@ const std::string page_0 = page_of_group(0);
 INSTANTIATE_TEST_SUITE_P(
     Answers, FirstPage,
     ::testing::Values(
-        // Before the input line is hidden, no wait handles events.
+        // Before the input line is hidden, no wait handles input.
         FirstPageCase{"RateLimitedOnce",
                       {answer(too_many), answer(page_0)},
                       2,
-                      {holding_events(retry(1000ms)), pace(340ms), pace(340ms)}},
+                      {holding_input(retry(1000ms)), pace(340ms), pace(340ms)}},
         FirstPageCase{"RateLimitedSixTimes",
                       {answer(too_many)},
                       6,
-                      std::vector<Wait>(5, holding_events(retry(1000ms))),
+                      std::vector<Wait>(5, holding_input(retry(1000ms))),
                       because + "API Error # 6\r\nToo many requests per second"},
         FirstPageCase{"NoAccessToken",
                       {answer(no_token)},
@@ -363,27 +364,6 @@ TEST_F(RunFailures, TextTypedIntoTheResponseBufferChangesNoPage) {
   EXPECT_EQ(form->Memo1.text(), page_of_group(2));
   EXPECT_EQ(form->Memo2.line_count(), group);
   EXPECT_EQ(log_lines(*form)[1], "Количество пользователей группы: 2500");
-  expect_result_ready_arrangement();
-}
-
-TEST_F(RunFailures, ACloseRequestDuringAWaitIsSeenAndTheRunStillEndsWhole) {
-  serve_group();
-  api->scripts[1] = {answer(internal_error), answer(page_1)};
-  bool met_during_wait = false;
-  std::function<void()> watch = [&] {
-    if (api->fetched == std::vector<int>{0, 1}) {
-      met_during_wait = true;
-      screen.terminating = true;
-      return;
-    }
-    screen.pending_events.push_back(watch);
-  };
-  screen.pending_events.push_back(watch);
-  start(u"club42");
-  EXPECT_TRUE(met_during_wait);
-  EXPECT_TRUE(screen.terminating);
-  EXPECT_EQ(api->fetched, (std::vector<int>{0, 1, 1, 2}));
-  EXPECT_EQ(form->Memo2.line_count(), group);
   expect_result_ready_arrangement();
 }
 

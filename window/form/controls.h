@@ -84,12 +84,17 @@ class Memo : public Control {
   // A line after a last line without a line break starts on a new line and
   // gets no line break of its own; otherwise the line ends with CR LF.
   void append_line(std::u16string_view line);
+  // A last line that stands only for a while: it replaces the one shown
+  // before, and its removal leaves the text as it was before it.
+  void show_passing_line(std::u16string_view line);
+  void remove_passing_line();
   void clear();
   void scroll_one_line();
   void take_user_text(std::u16string text) { text_ = std::move(text); }
 
  private:
   std::u16string text_;
+  std::u16string passing_line_;  // as appended, line break included; empty for none
 };
 
 // A multi-line box whose text, ANSI bytes, lives here; its peer brings the

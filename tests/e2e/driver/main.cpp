@@ -19,6 +19,8 @@ constexpr Scenario scenarios[] = {
     {"refused_connection", refused_connection},
     {"later_page_fails", later_page_fails},
     {"close_during_run", close_during_run},
+    {"window_answers_during_stall", window_answers_during_stall},
+    {"later_page_goes_on", later_page_goes_on},
     {"whole_group", whole_group},
     {"changing_group", changing_group},
     {"whole_group_at_once", whole_group_at_once},

@@ -16,6 +16,8 @@ void invalid_group(Session& session);
 void refused_connection(Session& session);
 void later_page_fails(Session& session);
 void close_during_run(Session& session);
+void window_answers_during_stall(Session& session);
+void later_page_goes_on(Session& session);
 void whole_group(Session& session);
 void changing_group(Session& session);
 void whole_group_at_once(Session& session);

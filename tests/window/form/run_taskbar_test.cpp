@@ -123,4 +123,25 @@ TEST(RunTaskbarOfAHugeGroup, CountsItsHundredthsBeyond32Bits) {
   EXPECT_EQ(screen.taskbar_calls.back(), "progress 40000000 of 40000000");
 }
 
+// The taskbar made the button again (its shell restarted): the bar shows
+// again at once as it stood, whatever its state; without a run, nothing.
+TEST_F(RunOnTheTaskbarOfALargeGroup, ShowsTheBarAgainWhenTheButtonIsMadeAgain) {
+  for (int page = 0; page <= 2; ++page) api->answers[page] = page_of(2500, page);
+  api->scripts[1] = {reset, answer(page_1)};
+  form->taskbar_button_created();
+  EXPECT_TRUE(screen.taskbar_calls.empty());
+  Calls shown_again;
+  screen.on_wait = [&](const quorix::HeadlessBackEnd::Wait&) {
+    const auto before = screen.taskbar_calls.size();
+    form->taskbar_button_created();
+    shown_again.assign(screen.taskbar_calls.begin() + static_cast<std::ptrdiff_t>(before), screen.taskbar_calls.end());
+  };
+  api->scripts[2] = {not_found};
+  start(u"club42");
+  EXPECT_EQ(shown_again, (Calls{"state paused", "progress 1000 of 2500"}));
+  screen.taskbar_calls.clear();
+  form->taskbar_button_created();
+  EXPECT_EQ(screen.taskbar_calls, (Calls{"state error", "progress 2000 of 2500"}));
+}
+
 }  // namespace
