@@ -1,6 +1,7 @@
 #pragma once
-// The window's HTTP client for the members API: one GET per page over a
-// connection kept from page to page, with the cookies the answers set.
+// The HTTP client for the members API, the run's page fetcher: one GET per
+// page over a connection kept from page to page, with the cookies the
+// answers set.
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -9,8 +10,8 @@
 
 #include "http/cookie_store.h"
 #include "http/http_answer_reader.h"
-#include "platform/socket.h"
 #include "page_fetch/page_fetcher.h"
+#include "platform/socket.h"
 
 namespace quorix {
 
