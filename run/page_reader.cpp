@@ -46,7 +46,7 @@ PageOutcome PageReader::read(int page) {
     }
     rate_limited_answers = 0;
     if (!attempt.passing || passing_faults == std::size(passing_fault_waits)) return attempt.outcome;
-    wait(passing_fault_waits[passing_faults++], RunWait::retry, page);
+    wait(retry_waits_(passing_fault_waits[passing_faults++]), RunWait::retry, page);
   }
 }
 

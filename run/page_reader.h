@@ -12,6 +12,7 @@
 
 #include "page_fetch/page_fetcher.h"
 #include "run/request_pace.h"
+#include "run/retry_waits.h"
 #include "run/run_window.h"
 
 namespace quorix {
@@ -29,8 +30,8 @@ struct PageOutcome {
 
 class PageReader {
  public:
-  PageReader(RunWindow& window, PageFetcher& fetcher, RequestPace& pace, std::string group_id)
-      : window_(window), fetcher_(fetcher), pace_(pace), group_id_(std::move(group_id)) {}
+  PageReader(RunWindow& window, PageFetcher& fetcher, RequestPace& pace, RetryWaits retry_waits, std::string group_id)
+      : window_(window), fetcher_(fetcher), pace_(pace), retry_waits_(retry_waits), group_id_(std::move(group_id)) {}
 
   // Leaves the page's last answer in the response buffer.
   PageOutcome read(int page);
@@ -48,6 +49,7 @@ class PageReader {
   RunWindow& window_;
   PageFetcher& fetcher_;
   RequestPace& pace_;
+  RetryWaits retry_waits_;
   std::string group_id_;
   // Former texts, for their memory: a page's worth of fresh memory costs
   // page faults on every page.

@@ -59,10 +59,10 @@ bool read_first_page(RunWindow& window, PageReader& pages) {
 
 }  // namespace
 
-void extraction_run(RunWindow& window, PageFetcher& fetcher, RequestPace& pace) {
+void extraction_run(RunWindow& window, PageFetcher& fetcher, RequestPace& pace, RetryWaits retry_waits) {
   const std::string reference = window.read_input();
   if (is_blank_reference(reference)) return;
-  PageReader pages(window, fetcher, pace, group_identifier(reference));
+  PageReader pages(window, fetcher, pace, retry_waits, group_identifier(reference));
   std::int32_t count = 0;
 
   window.set_log_height(LogPanelHeight::full);

@@ -5,10 +5,11 @@
 // failed: a page the API refuses or fails to give is never skipped.
 #include "page_fetch/page_fetcher.h"
 #include "run/request_pace.h"
+#include "run/retry_waits.h"
 #include "run/run_window.h"
 
 namespace quorix {
 
-void extraction_run(RunWindow& window, PageFetcher& fetcher, RequestPace& pace);
+void extraction_run(RunWindow& window, PageFetcher& fetcher, RequestPace& pace, RetryWaits retry_waits = {});
 
 }  // namespace quorix

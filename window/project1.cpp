@@ -16,7 +16,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   application.enable_hints();
   application.set_title(u"Quorix");
   try {
-    TForm1 Form1(application, std::make_unique<quorix::HttpClient>(QUORIX_API_HOST, QUORIX_API_PORT));
+    TForm1 Form1(application, std::make_unique<quorix::HttpClient>(QUORIX_API_HOST, QUORIX_API_PORT),
+                 quorix::RetryWaits{QUORIX_RETRY_WAIT_DIVISOR});
     return application.run();
   } catch (const std::exception& failure) {
     application.show_error_report(quorix::error_report_text(quorix::from_ansi(failure.what())));

@@ -29,7 +29,7 @@ quorix::Picture picture_from(quorix::BmpFiles files) {
 
 }  // namespace
 
-TForm1::TForm1(quorix::BackEnd& back_end, std::unique_ptr<quorix::PageFetcher> http)
+TForm1::TForm1(quorix::BackEnd& back_end, std::unique_ptr<quorix::PageFetcher> http, quorix::RetryWaits retry_waits)
     : back_end_(back_end),
       Label1(Bounds{0, 8, ClientWidth, 13}, quorix::utf16_from_utf8("Вставьте  URL или ID группы:")),
       Image1(Bounds{80, 56, 0, 0}, true),
@@ -44,6 +44,7 @@ TForm1::TForm1(quorix::BackEnd& back_end, std::unique_ptr<quorix::PageFetcher> h
       Memo3(Bounds{2, 2, 278, log_panel_full_height}, false),
       Button2(Bounds{384, 112, 75, 25}, false),
       IdHTTP1(std::move(http)),
+      retry_waits_(retry_waits),
       run_taskbar_(back_end.taskbar()) {
   Image2.set_picture(picture_from(quorix::start_pressed_bmps()));
   Image3.set_picture(picture_from(quorix::start_released_bmps()));
@@ -57,7 +58,7 @@ TForm1::TForm1(quorix::BackEnd& back_end, std::unique_ptr<quorix::PageFetcher> h
 
 void TForm1::Button1Click() {
   try {
-    quorix::extraction_run(*this, *IdHTTP1, api_pace_);
+    quorix::extraction_run(*this, *IdHTTP1, api_pace_, retry_waits_);
   } catch (...) {
     // The error report that follows ends the run.
     run_taskbar_.failed();

@@ -7,6 +7,7 @@
 
 #include "page_fetch/page_fetcher.h"
 #include "run/request_pace.h"
+#include "run/retry_waits.h"
 #include "run/run_window.h"
 #include "save/save_window.h"
 #include "window/form/click_tracker.h"
@@ -19,7 +20,7 @@ class TForm1 final : public quorix::RunWindow, public quorix::SaveWindow {
   quorix::ClickTracker click_tracker_;
 
  public:
-  TForm1(quorix::BackEnd& back_end, std::unique_ptr<quorix::PageFetcher> http);
+  TForm1(quorix::BackEnd& back_end, std::unique_ptr<quorix::PageFetcher> http, quorix::RetryWaits retry_waits = {});
 
   // The client area, in pixels at 96 dpi.
   static constexpr int ClientWidth = 282;
@@ -97,7 +98,9 @@ class TForm1 final : public quorix::RunWindow, public quorix::SaveWindow {
  private:
   void report_current_exception() noexcept;
 
-  // Part of the HTTP client's state: it lives as long as IdHTTP1.
+  // The pace of the requests to the API, kept from run to run: a run after a
+  // rate limit starts at the limited pace. It lives as long as IdHTTP1.
   quorix::RequestPace api_pace_;
+  quorix::RetryWaits retry_waits_;
   quorix::RunTaskbar run_taskbar_;
 };
