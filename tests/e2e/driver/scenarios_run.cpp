@@ -30,7 +30,8 @@ void run_ends_with_message(Session& session, const Program& program, std::string
   check_arrangement(session, program, Arrangement::start);
 }
 
-// A later page that fails for good is asked seven times over about a minute.
+// A later page that fails for good is asked seven times: over about a minute
+// in the program that ships, over its divided waits in the one driven here.
 constexpr DWORD later_page_tries_ms = 90000;
 
 void check_error_report(Session& session, const Program& program, const std::wstring& expected_text,
