@@ -66,7 +66,7 @@ if [ "$fresh" = yes ]; then
       rm -rf "$old"
     done
   fi
-  use_wine_prefix "$build/e2e/wineprefix"
+  use_wine_prefix "$build/e2e/wineprefix" "$build/wineprefix-template"
   echo "Wine prefix ready in $WINEPREFIX"
   exit 0
 fi
@@ -87,7 +87,7 @@ done
 prefix="$build/e2e/wineprefix"
 [ "$dpi" = 96 ] || { prefix="$prefix-$dpi-dpi"; unset WINEPREFIX; }
 [ "$slot" = 0 ] || prefix="$prefix-slot$slot"
-use_wine_prefix "$prefix"
+use_wine_prefix "$prefix" "$build/wineprefix-template"
 program=${program//\{slot\}/$slot}
 [ -z "$port" ] || port=$((port + slot))
 [ -z "$closed_port" ] || closed_port=$((closed_port + slot))
