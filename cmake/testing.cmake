@@ -2,7 +2,8 @@
 # One GoogleTest program: natively each test case becomes a ctest test; cross-built
 # the whole program is one ctest test run under Wine (one Wine start per program).
 # ON_DISPLAY: the program makes top-level windows, which Wine makes only on an X
-# server, so it runs as the end-to-end tests do.
+# server, so it runs as the end-to-end tests do, in one of their slots.
+set(QUORIX_E2E_SLOTS 2 CACHE STRING "End-to-end tests that run side by side, each with its own display, Wine prefix and API port")
 if(NOT QUORIX_FUZZ)
   if(CMAKE_CROSSCOMPILING)
     set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
@@ -28,9 +29,8 @@ function(quorix_add_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} ${QUORIX_GTEST_LIBS})
   if(CMAKE_CROSSCOMPILING AND T_ON_DISPLAY)
     add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/run.sh --build ${CMAKE_BINARY_DIR}
-                                  --gtest $<TARGET_FILE:${name}> --name ${name})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${T_ENV}" TIMEOUT 300
-                         FIXTURES_REQUIRED e2e_wine RESOURCE_LOCK e2e_display)
+                                  --slots ${QUORIX_E2E_SLOTS} --gtest $<TARGET_FILE:${name}> --name ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${T_ENV}" TIMEOUT 300 FIXTURES_REQUIRED e2e_wine)
   elseif(CMAKE_CROSSCOMPILING)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${T_ENV}" TIMEOUT 300)

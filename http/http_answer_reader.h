@@ -81,7 +81,9 @@ class AnswerReader {
   // framed only by the end of the source is whatever arrived. `room`, a
   // former body, lends its memory: nothing of its bytes remains.
   std::string read_body(const AnswerHead& head, std::chrono::milliseconds wait_limit, std::string room = {});
-  // Reads the body as `read_body` does and drops it.
+  // Reads the body and drops it: the body of a failure answer, whose status
+  // says more than a cut, so one cut short of its "Content-Length" is no
+  // failure here.
   void skip_body(const AnswerHead& head, std::chrono::milliseconds wait_limit);
   // The source has ended: the connection cannot carry another request.
   bool source_ended() const { return ended_; }

@@ -1,6 +1,7 @@
 #pragma once
-// The window's HTTP client for the members API: one GET per page over a
-// connection kept from page to page, with the cookies the answers set.
+// The HTTP client for the members API, the run's page fetcher: one GET per
+// page over a connection kept from page to page, with the cookies the
+// answers set.
 #include <chrono>
 #include <cstdint>
 #include <memory>

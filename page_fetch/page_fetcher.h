@@ -14,9 +14,6 @@ namespace quorix {
 // offsets and the divisor of the member count.
 inline constexpr int page_size = 1000;
 
-// A fetch that delivered no answer. `passing` when the same request may well
-// succeed a moment later: the network or the server had a hiccup (a socket
-// error, a timeout, a cut answer, a 5xx status), not a refusal.
 // The failure of an answer cut short, which the run also names for a page
 // text that does not close. English on purpose, like every failure text.
 inline constexpr const char* connection_closed = "Connection Closed Gracefully.";
@@ -33,6 +30,10 @@ struct FetchHints {
   bool unanswered_on_kept_connection = false;
 };
 
+// A fetch that delivered no answer. `passing` when the same request may well
+// succeed a moment later: the network or the server had a hiccup (a socket
+// error, a timeout, a cut answer, a 5xx, 408 or 429
+// status), not a refusal.
 class FetchError : public std::runtime_error {
  public:
   FetchError(const std::string& message, bool passing, FetchHints hints = {})

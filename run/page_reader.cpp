@@ -56,7 +56,7 @@ PageOutcome PageReader::read(int page, std::int32_t offset) {
       } else {
         rate_limited_answers = 0;
         if (attempt.passing && passing_faults < std::size(passing_fault_waits))
-          wait_to_ask_again = std::max(passing_fault_waits[passing_faults++], attempt.wait_asked);
+          wait_to_ask_again = retry_waits_(std::max(passing_fault_waits[passing_faults++], attempt.wait_asked));
       }
     }
     if (!wait_to_ask_again) {

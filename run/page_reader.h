@@ -17,6 +17,7 @@
 
 #include "page_fetch/page_fetcher.h"
 #include "run/request_pace.h"
+#include "run/retry_waits.h"
 #include "run/run_window.h"
 
 namespace quorix {
@@ -34,8 +35,8 @@ struct PageOutcome {
 
 class PageReader {
  public:
-  PageReader(RunWindow& window, PageFetcher& fetcher, RequestPace& pace, std::string group_id)
-      : window_(window), fetcher_(fetcher), pace_(pace), group_id_(std::move(group_id)) {}
+  PageReader(RunWindow& window, PageFetcher& fetcher, RequestPace& pace, RetryWaits retry_waits, std::string group_id)
+      : window_(window), fetcher_(fetcher), pace_(pace), retry_waits_(retry_waits), group_id_(std::move(group_id)) {}
 
   // Page `page`, asked from `offset`. Leaves its last answer in the response
   // buffer.
@@ -61,6 +62,7 @@ class PageReader {
   RunWindow& window_;
   PageFetcher& fetcher_;
   RequestPace& pace_;
+  RetryWaits retry_waits_;
   std::string group_id_;
   // Former texts, for their memory: a page's worth of fresh memory costs
   // page faults on every page.

@@ -62,7 +62,7 @@ void ExtractionRun::start() {
   if (is_blank_reference(reference)) return;
   failed_page_ = 0;
   fetcher_.run_starts();
-  pages_ = std::make_unique<PageReader>(window_, fetcher_, pace_, group_identifier(reference));
+  pages_ = std::make_unique<PageReader>(window_, fetcher_, pace_, retry_waits_, group_identifier(reference));
   count_ = 0;
 
   window_.set_log_height(LogPanelHeight::full);

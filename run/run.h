@@ -14,6 +14,7 @@
 #include "run/page_reader.h"
 #include "run/reading_position.h"
 #include "run/request_pace.h"
+#include "run/retry_waits.h"
 #include "run/run_window.h"
 
 namespace quorix {
@@ -27,8 +28,8 @@ class PageFailed : public std::runtime_error {
 
 class ExtractionRun {
  public:
-  ExtractionRun(RunWindow& window, PageFetcher& fetcher, RequestPace& pace)
-      : window_(window), fetcher_(fetcher), pace_(pace) {}
+  ExtractionRun(RunWindow& window, PageFetcher& fetcher, RequestPace& pace, RetryWaits retry_waits = {})
+      : window_(window), fetcher_(fetcher), pace_(pace), retry_waits_(retry_waits) {}
 
   // A new run from the input line. Returns at its end, the whole list read
   // or page 0's message shown; throws PageFailed when a later page fails.
@@ -45,6 +46,7 @@ class ExtractionRun {
   RunWindow& window_;
   PageFetcher& fetcher_;
   RequestPace& pace_;
+  RetryWaits retry_waits_;
   // Where the run stands, kept through a failure for the run to go on.
   std::unique_ptr<PageReader> pages_;
   std::int32_t count_ = 0;

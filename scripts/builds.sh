@@ -3,7 +3,9 @@
 native=build/native
 win32=build/win32
 fuzz=build/fuzz
-api_port=${QUORIX_TEST_API_PORT:-18080}  # another checkout on the same machine picks its own
+# The end-to-end tests take this port and the next (one a slot); another
+# checkout on the same machine picks ports of its own.
+api_port=${QUORIX_TEST_API_PORT:-18080}
 jobs=$(nproc)
 
 configure_native() {

@@ -1,18 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks the sources' format, builds everything and
-# runs every test: natively with sanitizers, cross-built under Wine (unit and
-# end-to-end), and the fuzzers.
+# Installs what is missing, checks the sources' format and layers, builds
+# everything and runs every test: natively with sanitizers, cross-built under
+# Wine (unit and end-to-end), and the fuzzers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 . scripts/builds.sh
 
-configure_native
-cmake --build "$native" -j"$jobs"
-configure_win32
-cmake --build "$win32" -j"$jobs"
-configure_fuzz
-cmake --build "$fuzz" -j"$jobs"
+started=$SECONDS
+stage_times=()
+stage_done() { stage_times+=("$1: $((SECONDS - stage_started)) s"); stage_started=$SECONDS; }
+stage_started=$SECONDS
 
 status=0
 summary=()
@@ -30,12 +28,43 @@ else
   status=1
   summary+=("layers: an include points up (named above)")
 fi
-for dir in "$native" "$win32" "$fuzz"; do
+stage_done "format and layers"
+
+configure_native
+cmake --build "$native" -j"$jobs"
+stage_done "native build"
+configure_win32
+cmake --build "$win32" -j"$jobs"
+stage_done "Windows build"
+
+# The three test runs go side by side: the Windows tests mostly wait (for
+# Wine, the display, the stand-in API), and the fuzzers are built and the
+# native tests run in those pauses. Each run's output goes to its ctest.log,
+# shown when all are done.
+run_tests() { (cd "$1" && ctest --output-on-failure -j"$jobs" >ctest.log 2>&1); }
+build_and_run_fuzzers() {
+  configure_fuzz
+  if ! cmake --build "$fuzz" -j"$jobs" >"$fuzz/build.log" 2>&1; then
+    cat "$fuzz/build.log"
+    return 1
+  fi
+  run_tests "$fuzz"
+}
+echo "== ctest in $native, $win32 and $fuzz (built first), side by side"
+run_tests "$win32" & win32_tests=$!
+run_tests "$native" & native_tests=$!
+build_and_run_fuzzers & fuzz_tests=$!
+for run in "$native:$native_tests" "$win32:$win32_tests" "$fuzz:$fuzz_tests"; do
+  dir=${run%%:*}
+  if wait "${run##*:}"; then :; else status=1; fi
   echo "== ctest in $dir"
-  if (cd "$dir" && ctest --output-on-failure -j"$jobs" | tee ctest.log); then :; else status=1; fi
-  summary+=("$dir: $(grep -E 'tests passed|tests failed' "$dir/ctest.log" | tail -1)")
+  [ ! -f "$dir/ctest.log" ] || cat "$dir/ctest.log"
+  summary+=("$dir: $(grep -E 'tests passed|tests failed' "$dir/ctest.log" 2>/dev/null | tail -1 || echo 'not built')")
 done
+stage_done "tests and fuzz build, side by side"
+
 echo "== summary"
 printf '%s\n' "${summary[@]}"
+printf 'time: %s s in all; %s\n' "$((SECONDS - started))" "$(IFS=';'; echo "${stage_times[*]}" | sed 's/;/, /g')"
 echo "screenshots of the end-to-end tests: $win32/screenshots/"
 exit $status

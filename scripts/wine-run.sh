@@ -7,6 +7,6 @@ set -euo pipefail
 root=$(pwd)
 while [ "$root" != / ] && [ ! -f "$root/CMakeCache.txt" ]; do root=$(dirname "$root"); done
 [ -f "$root/CMakeCache.txt" ] || root=$PWD
-use_wine_prefix "$root/wineprefix"
+use_wine_prefix "$root/wineprefix" "$root/wineprefix-template"
 # Wine reads the code page from the locale name; the shell need not know it.
 exec env LC_ALL="${QUORIX_WINE_LOCALE:-ru_RU.CP1251}" wine "$@"

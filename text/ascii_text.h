@@ -1,7 +1,8 @@
 #pragma once
-// Small helpers for the ASCII text of answer heads and cookies: blanks,
-// letter case and decimal digits, the way the protocol means them, whatever
-// the system's locale.
+// Small helpers for ASCII text, the way the protocols mean it whatever the
+// system's locale: blanks, letter case, decimal and hex digits. For the
+// answer heads and chunk sizes, the cookies, the page text's integers and the
+// API's error codes.
 #include <algorithm>
 #include <cstdint>
 #include <optional>

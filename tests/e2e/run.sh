@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Runs one end-to-end scenario of quorix_driver.exe under Wine on an X server.
 #
-#   run.sh --build <dir> --driver <exe> --program <exe> [--api <stand_in_api> --port <n>]
+#   run.sh --build <dir> [--slots <n>] --driver <exe> --program <exe> [--api <stand_in_api> --port <n>]
 #          [--expect <group>]... [--locale <LC_ALL>] [--name <label>] [--arg <value>]
 #          [--closed-port <n>] [--dpi <n>] [--artwork <dir>] <scenario>
-#   run.sh --build <dir> --gtest <exe> --name <label>
+#   run.sh --build <dir> [--slots <n>] --gtest <exe> --name <label>
 #   run.sh --build <dir> --fresh-prefix
 #
 # Starts Xvfb only when DISPLAY is unset, the stand-in API only with --api, and
@@ -13,12 +13,17 @@
 # --dpi runs on a display of that resolution (the registry's LogPixels, in a
 # Wine prefix of its own); --artwork hands the driver the button pictures.
 # --gtest runs a test program that makes the program's real windows instead.
+#
+# Up to --slots tests run side by side, each in a slot of its own, which it
+# waits for: slot s has its own Wine prefixes, display and API port (--port
+# and --closed-port plus s), and its own program, built for that port: the
+# "{slot}" in --program's path is s.
 set -euo pipefail
 . "$(dirname "$0")/../../scripts/stand_in_api.sh"
 . "$(dirname "$0")/../../scripts/wine_prefix.sh"
 
 build='' driver='' program='' api='' port='' closed_port='' locale=ru_RU.CP1251 name='' arg='' fresh=no scenario=''
-gtest=''
+gtest='' slots=1
 dpi=96 artwork=''
 expects=()
 while [ $# -gt 0 ]; do
@@ -36,6 +41,7 @@ while [ $# -gt 0 ]; do
     --dpi) dpi=$2; shift 2 ;;
     --artwork) artwork=$2; shift 2 ;;
     --gtest) gtest=$2; shift 2 ;;
+    --slots) slots=$2; shift 2 ;;
     --fresh-prefix) fresh=yes; shift ;;
     -*) echo "run.sh: unknown option $1" >&2; exit 2 ;;
     *) scenario=$1; shift ;;
@@ -47,27 +53,44 @@ build=$(cd "$build" && pwd)
 # The end-to-end tests have a prefix of their own: a scenario ends by
 # stopping its Wine server, which must not take down the unit tests that run
 # beside it in the build's prefix; another scale of display has one more.
-# One prefix per ctest run: the first boot is slow, so tests share it. A
-# caller's own prefix is used as it is, never made afresh; but another scale
-# always takes the build's prefix for it, whatever the caller set, since its
-# LogPixels stays in the prefix.
-prefix="$build/e2e/wineprefix"
-if [ "$dpi" != 96 ]; then
-  prefix="$build/e2e/wineprefix-$dpi-dpi"
-  unset WINEPREFIX
-fi
-if [ "$fresh" = yes ] && [ -z "${WINEPREFIX:-}" ]; then
-  for old in "$build/e2e/wineprefix" "$build"/e2e/wineprefix-*-dpi; do
-    [ -d "$old" ] || continue
-    WINEPREFIX=$old wineserver -k 2>/dev/null || true
-    rm -rf "$old"
-  done
-fi
-use_wine_prefix "$prefix"
+# One prefix per slot and ctest run: the first boot is slow, so a slot's
+# tests share it. A caller's own prefix is used as it is, never made afresh,
+# by one test at a time; but another scale always takes the build's prefix for
+# it, whatever the caller set, since its LogPixels stays in the prefix.
+mkdir -p "$build/e2e"
 if [ "$fresh" = yes ]; then
+  if [ -z "${WINEPREFIX:-}" ]; then
+    for old in "$build"/e2e/wineprefix*; do
+      [ -d "$old" ] || continue
+      WINEPREFIX=$old wineserver -k 2>/dev/null || true
+      rm -rf "$old"
+    done
+  fi
+  use_wine_prefix "$build/e2e/wineprefix" "$build/wineprefix-template"
   echo "Wine prefix ready in $WINEPREFIX"
   exit 0
 fi
+
+[ -z "${WINEPREFIX:-}" ] || [ "$dpi" != 96 ] || slots=1
+slot=''
+while [ -z "$slot" ]; do
+  for candidate in $(seq 0 $((slots - 1))); do
+    exec 8>"$build/e2e/slot-$candidate.lock"
+    if flock -n 8; then
+      slot=$candidate
+      break
+    fi
+    exec 8>&-
+  done
+  [ -n "$slot" ] || sleep 0.2
+done
+prefix="$build/e2e/wineprefix"
+[ "$dpi" = 96 ] || { prefix="$prefix-$dpi-dpi"; unset WINEPREFIX; }
+[ "$slot" = 0 ] || prefix="$prefix-slot$slot"
+use_wine_prefix "$prefix" "$build/wineprefix-template"
+program=${program//\{slot\}/$slot}
+[ -z "$port" ] || port=$((port + slot))
+[ -z "$closed_port" ] || closed_port=$((closed_port + slot))
 
 if [ -n "$gtest" ]; then
   [ -n "$name" ] || { echo "run.sh: --gtest needs --name" >&2; exit 2; }

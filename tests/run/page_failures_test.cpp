@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -249,6 +250,21 @@ INSTANTIATE_TEST_SUITE_P(
         LaterPageCase{"HtmlPage", {answer(html)}, 1, {}, "Unexpected API answer."},
         LaterPageCase{"EmptyBody", {answer("")}, 1, {}, "Unexpected API answer."}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// The build the end-to-end tests drive divides the passing faults' waits;
+// the second a rate limit asks for is the API's pace and stays whole.
+TEST_F(RunFailures, DividedRetryWaitsKeepTheRateLimitsSecond) {
+  form.reset();
+  auto fetcher = std::make_unique<ScriptedFetcher>();
+  api = fetcher.get();
+  api->screen = &screen;
+  form = std::make_unique<TForm1>(screen, std::move(fetcher), quorix::RetryWaits{10});
+  serve_group();
+  api->scripts[1] = {answer(too_many), answer(internal_error), answer(page_1)};
+  start(u"club42");
+  EXPECT_EQ(screen.waits, (std::vector<Wait>{retry(1000ms), retry(100ms), pace(240ms), pace(340ms)}));
+  EXPECT_EQ(form->Memo2.line_count(), group);
+}
 
 struct FirstPageCase {
   const char* name;

@@ -44,7 +44,7 @@ quorix::Picture picture_from(quorix::BmpFiles files) {
 
 }  // namespace
 
-TForm1::TForm1(quorix::BackEnd& back_end, std::unique_ptr<quorix::PageFetcher> http)
+TForm1::TForm1(quorix::BackEnd& back_end, std::unique_ptr<quorix::PageFetcher> http, quorix::RetryWaits retry_waits)
     : back_end_(back_end),
       Label1(Bounds{0, 8, ClientWidth, 13}, quorix::utf16_from_utf8("Вставьте  URL или ID группы:")),
       Image1(Bounds{80, 56, 0, 0}, true),
@@ -59,8 +59,9 @@ TForm1::TForm1(quorix::BackEnd& back_end, std::unique_ptr<quorix::PageFetcher> h
       Memo3(Bounds{2, 2, 278, log_panel_full_height}, false),
       Button2(Bounds{384, 112, 75, 25}, false),
       IdHTTP1(std::move(http)),
+      retry_waits_(retry_waits),
       run_taskbar_(back_end.taskbar()),
-      run_(*this, *IdHTTP1, api_pace_) {
+      run_(*this, *IdHTTP1, api_pace_, retry_waits_) {
   Image2.set_picture(picture_from(quorix::start_pressed_bmps()));
   Image3.set_picture(picture_from(quorix::start_released_bmps()));
   Image4.set_picture(picture_from(quorix::save_released_bmps()));

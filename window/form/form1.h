@@ -7,6 +7,7 @@
 
 #include "page_fetch/page_fetcher.h"
 #include "run/request_pace.h"
+#include "run/retry_waits.h"
 #include "run/run.h"
 #include "run/run_window.h"
 #include "save/save_window.h"
@@ -20,7 +21,7 @@ class TForm1 final : public quorix::RunWindow, public quorix::SaveWindow {
   quorix::ClickTracker click_tracker_;
 
  public:
-  TForm1(quorix::BackEnd& back_end, std::unique_ptr<quorix::PageFetcher> http);
+  TForm1(quorix::BackEnd& back_end, std::unique_ptr<quorix::PageFetcher> http, quorix::RetryWaits retry_waits = {});
 
   // The client area, in pixels at 96 dpi.
   static constexpr int ClientWidth = 282;
@@ -107,8 +108,10 @@ class TForm1 final : public quorix::RunWindow, public quorix::SaveWindow {
   void stop_if_asked();
   void offer_to_go_on();
 
-  // Part of the HTTP client's state: it lives as long as IdHTTP1.
+  // The pace of the requests to the API, kept from run to run: a run after a
+  // rate limit starts at the limited pace. It lives as long as IdHTTP1.
   quorix::RequestPace api_pace_;
+  quorix::RetryWaits retry_waits_;
   quorix::RunTaskbar run_taskbar_;
   quorix::ExtractionRun run_;
   bool running_ = false;

@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "window/form/throttle.h"
+#include "window/form/throttle_intervals.h"
 #include "window_terms/window_terms.h"
 
 namespace quorix {

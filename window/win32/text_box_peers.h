@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "window/form/controls.h"
-#include "window/form/throttle.h"
+#include "window/form/throttle_intervals.h"
 #include "window/win32/dpi.h"
 
 namespace quorix {

@@ -12,7 +12,8 @@
 // The sample group the stand-in API serves whole.
 constexpr std::string_view full_group = "2500";
 
-// A later page that fails for good is asked seven times over about a minute.
+// A later page that fails for good is asked seven times: over about a minute
+// in the program that ships, over its divided waits in the one driven here.
 constexpr DWORD later_page_tries_ms = 90000;
 
 // The error report's text and stop icon; answers it with OK.

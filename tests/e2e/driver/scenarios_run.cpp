@@ -217,6 +217,9 @@ std::map<std::string, PageRequests> requests_by_page(Session& session) {
 
 }  // namespace
 
+// The first wait before a page is asked again, in the program driven here.
+constexpr long long first_retry_wait_ms = 1000 / QUORIX_TEST_WAIT_DIVISOR;
+
 // A server that closes every connection right after its answer without
 // saying so: the group ends in the exact file, every page answered on its
 // first request or on the one sent again at once on a new connection, and
@@ -230,8 +233,8 @@ void whole_group_at_once(Session& session) {
     session.check(page.unanswered_ms.size() <= 1, "more than one unanswered request of " + offset);
     resent += page.unanswered_ms.size();
     if (page.answered_ms.size() == 1 && page.unanswered_ms.size() == 1)
-      session.check(std::llabs(page.answered_ms[0] - page.unanswered_ms[0]) < 1000,
-                    "a second or more between the requests of " + offset);
+      session.check(std::llabs(page.answered_ms[0] - page.unanswered_ms[0]) < first_retry_wait_ms,
+                    "a retry's wait or more between the requests of " + offset);
   }
   session.check(resent > 0, "no request met a closed connection: the server did not close silently");
 }

@@ -1,11 +1,11 @@
-"""Checks the committed resource files: run with /usr/bin/python3 -m unittest discover tools/artwork"""
+"""Checks the committed resource files: run with /usr/bin/python3 -m unittest discover tests/tools/artwork"""
 
 import pathlib
 import struct
 import sys
 import unittest
 
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[3] / "tools" / "artwork"))
 
 import button_art  # noqa: E402
 import scaled_button_art  # noqa: E402

@@ -1,4 +1,4 @@
-#include "window/form/throttle.h"
+#include "window/form/throttle_intervals.h"
 
 #include <gtest/gtest.h>
 
