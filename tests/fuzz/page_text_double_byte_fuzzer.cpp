@@ -11,17 +11,11 @@
 
 #include "page_text/integer_conversion.h"
 #include "page_text/page_text.h"
+#include "tests/page_text/double_byte_lead_bytes.h"
 
 namespace {
 
 using quorix::LeadBytes;
-
-LeadBytes lead_bytes_of(bool chinese) {
-  LeadBytes lead{};
-  for (int byte = 0x81; byte <= 0xFE; ++byte)
-    lead[static_cast<std::size_t>(byte)] = chinese || byte <= 0x9F || (byte >= 0xE0 && byte <= 0xFC);
-  return lead;
-}
 
 constexpr std::size_t none = std::string_view::npos;
 
@@ -147,8 +141,8 @@ Pieces reference_pieces(const Characters& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  static const LeadBytes japanese = lead_bytes_of(false);
-  static const LeadBytes chinese = lead_bytes_of(true);
+  static const LeadBytes japanese = quorix::test_support::lead_bytes_like_932();
+  static const LeadBytes chinese = quorix::test_support::lead_bytes_like_936();
   const LeadBytes& lead = data[0] & 1 ? chinese : japanese;
   const std::string_view page_text(reinterpret_cast<const char*>(data + 1), size - 1);
   const Characters text(page_text, lead);

@@ -9,18 +9,12 @@
 #include <vector>
 
 #include "page_text/whole_object.h"
+#include "tests/page_text/double_byte_lead_bytes.h"
 #include "text/byte_blocks.h"
 
 namespace {
 
 using quorix::LeadBytes;
-
-LeadBytes lead_bytes_of(bool chinese) {
-  LeadBytes lead{};
-  for (int byte = 0x81; byte <= 0xFE; ++byte)
-    lead[static_cast<std::size_t>(byte)] = chinese || byte <= 0x9F || (byte >= 0xE0 && byte <= 0xFC);
-  return lead;
-}
 
 // The text's characters: a one-byte character as its byte, a two-byte one as
 // a zero, which shapes nothing.
@@ -76,8 +70,8 @@ bool reference_whole_object(const Text& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  static const LeadBytes japanese = lead_bytes_of(false);
-  static const LeadBytes chinese = lead_bytes_of(true);
+  static const LeadBytes japanese = quorix::test_support::lead_bytes_like_932();
+  static const LeadBytes chinese = quorix::test_support::lead_bytes_like_936();
   const LeadBytes* lead = data[0] % 3 == 0 ? nullptr : data[0] % 3 == 1 ? &japanese : &chinese;
   quorix::use_sse2 = (data[0] & 0x80) == 0 && quorix::sse2_present();
   const std::string_view page_text(reinterpret_cast<const char*>(data + 1), size - 1);

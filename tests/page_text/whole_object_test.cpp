@@ -7,19 +7,12 @@
 #include <ostream>
 #include <string>
 
+#include "tests/page_text/double_byte_lead_bytes.h"
+
 namespace quorix {
 namespace {
 
-// The lead bytes of code page 932: 0x81 to 0x9F and 0xE0 to 0xFC. In it "ソ"
-// is 83 5C and the Cyrillic "м" 84 7D, whose second bytes are "\" and "}".
-LeadBytes lead_bytes_like_932() {
-  LeadBytes lead{};
-  for (int byte = 0x81; byte <= 0x9F; ++byte) lead[static_cast<std::size_t>(byte)] = true;
-  for (int byte = 0xE0; byte <= 0xFC; ++byte) lead[static_cast<std::size_t>(byte)] = true;
-  return lead;
-}
-
-const LeadBytes lead_bytes = lead_bytes_like_932();
+const LeadBytes lead_bytes = test_support::lead_bytes_like_932();
 
 // Three members whose names hold every byte that shapes an object, escaped
 // quotes and backslashes, and what a fullwidth brace or bracket becomes by a
