@@ -113,17 +113,42 @@ class LineList : public Control {
   const std::string& text() const { return text_; }
   // Counts every CR LF, those inside a line too.
   int line_count() const { return line_count_; }
-  // Lines, each followed by CR LF, as one block.
-  void append_lines(std::string_view lines);
+  // Lines, each followed by CR LF, that `write` appends straight to the
+  // list's own text, with room made for `most_bytes` beforehand. `write`
+  // returns whether they count: when they do not, or when it throws, the
+  // list is cut back to what it held before.
+  template <class Write>
+  void append_lines(std::size_t most_bytes, Write write);
   // Makes room for about `count` lines as long as those held so far, within
   // a cap whatever the count; the room is only a hint and may be refused.
   void expect_lines(std::int32_t count);
   void clear();
 
  private:
+  void make_room(std::size_t bytes);
+  void count_lines_from(std::size_t start);
+
   std::string text_;
   int line_count_ = 0;
 };
+
+template <class Write>
+void LineList::append_lines(std::size_t most_bytes, Write write) {
+  make_room(most_bytes);
+  const std::size_t start = text_.size();
+  bool counts = false;
+  try {
+    counts = write(text_);
+  } catch (...) {
+    text_.resize(start);
+    throw;
+  }
+  if (counts) {
+    count_lines_from(start);
+  } else {
+    text_.resize(start);
+  }
+}
 
 // A picture on the window's surface; Tag and Hint serve the picture button.
 class Image : public Control {
