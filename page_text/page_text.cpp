@@ -1,7 +1,9 @@
 #include "page_text/page_text.h"
 
+#include <concepts>
 #include <cstring>
 
+#include "page_text/cyrillic_letters.h"
 #include "page_text/integer_conversion.h"
 #include "platform/ansi_code_page.h"
 #include "text/byte_search.h"
@@ -61,10 +63,19 @@ std::optional<std::string_view> error_text(std::string_view searched, std::strin
 template <class Block>
 class SingleByteOut {
  public:
-  SingleByteOut(char* bytes, const SingleByteTable& table) : bytes_(bytes), table_(table) {}
+  SingleByteOut(char* bytes, const SingleByteTable& table)
+      : bytes_(bytes), table_(table), cyrillic_start_(cyrillic_letters_start(table)) {}
   void ascii(const unsigned char* run, std::size_t count) {
     Block::copy(bytes_, reinterpret_cast<const char*>(run), count);
     bytes_ += count;
+  }
+  // The room written ahead is there: no character gives more bytes than it
+  // takes, so the bytes written trail the bytes read.
+  std::size_t two_byte_run(const unsigned char* run, std::size_t available) requires std::same_as<Block, Sse2Block> {
+    if (!cyrillic_start_) return 0;
+    const std::size_t letters = convert_cyrillic_letters(run, available, bytes_, *cyrillic_start_);
+    bytes_ += letters;
+    return 2 * letters;
   }
   void code_point(char32_t c) {
     if (c <= 0xFFFF) {
@@ -82,6 +93,7 @@ class SingleByteOut {
  private:
   char* bytes_;
   const SingleByteTable& table_;
+  std::optional<unsigned char> cyrillic_start_;
 };
 
 // UTF-16 for a multi-byte code page's conversion; a unit whose best fit
