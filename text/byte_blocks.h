@@ -31,7 +31,6 @@ struct WordBlock {
   // The bytes that end a run of ASCII characters: zero or above 0x7F.
   static Marks stops(const unsigned char* at) { return words::zero_or_high_bytes(words::load(at)); }
   static std::size_t first(Marks marks) { return words::first_marked(marks); }
-  static std::size_t count(Marks marks) { return static_cast<std::size_t>(std::popcount(marks)); }
   static void copy(char* to, const char* from, std::size_t count) { words::copy_short(to, from, count); }
 };
 
@@ -48,7 +47,6 @@ struct Sse2Block {
     return static_cast<Marks>(_mm_movemask_epi8(_mm_or_si128(block, _mm_cmpeq_epi8(block, _mm_setzero_si128()))));
   }
   static std::size_t first(Marks marks) { return static_cast<std::size_t>(std::countr_zero(marks)); }
-  static std::size_t count(Marks marks) { return static_cast<std::size_t>(std::popcount(marks)); }
   [[gnu::target("sse2")]] static void copy(char* to, const char* from, std::size_t count) {
     std::size_t k = 0;
     for (; count - k >= size; k += size)

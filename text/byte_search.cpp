@@ -21,8 +21,10 @@ std::size_t count_pairs(std::string_view text, char first, char second) {
   std::size_t count = 0;
   std::size_t i = 0;
   for (; size > Block::size && i < size - Block::size; i += Block::size) {
-    if (const auto marks = Block::equal(bytes + i, first) & Block::equal(bytes + i + 1, second))
-      count += Block::count(marks);
+    // Pairs are few in a block: one step each.
+    for (auto marks = Block::equal(bytes + i, first) & Block::equal(bytes + i + 1, second); marks != 0;
+         marks &= marks - 1)
+      ++count;
   }
   for (; i + 1 < size; ++i) count += bytes[i] == first && bytes[i + 1] == second;
   return count;
