@@ -53,12 +53,13 @@ struct Sse2Block {
       words::copy_short(to, from, count);
       return;
     }
-    const auto copy_block = [&](std::size_t at) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at),
-                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at)));
-    };
-    for (std::size_t k = 0; count - k > size; k += size) copy_block(k);
-    copy_block(count - size);
+    for (std::size_t k = 0; count - k > size; k += size) copy_block(to + k, from + k);
+    copy_block(to + count - size, from + count - size);
+  }
+
+ private:
+  [[gnu::target("sse2")]] static void copy_block(char* to, const char* from) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
   }
 };
 
