@@ -57,6 +57,19 @@ std::optional<std::string_view> error_text(std::string_view searched, std::strin
   return page_text.substr(start, end - start);
 }
 
+// uid;first name;last name; and then `end`. The fields are short: copied a
+// word at a time, the line costs one call where seven appends cost seven.
+void append_line(std::string& out, const MemberFields& fields, std::string_view end) {
+  const std::size_t at = out.size();
+  out.append(fields.uid.size() + fields.first_name.size() + fields.last_name.size() + 3 + end.size(), ';');
+  char* line = out.data() + at;
+  for (const std::string_view field : {fields.uid, fields.first_name, fields.last_name}) {
+    words::copy_short(line, field.data(), field.size());
+    line += field.size() + 1;
+  }
+  words::copy_short(line, end.data(), end.size());
+}
+
 // Writes the page text into a buffer of one byte per answer byte, which is
 // always enough: every character takes at least one byte of UTF-8, and one
 // above U+FFFF, four bytes, gives at most two.
@@ -140,8 +153,7 @@ void append_each_member_line(std::string& out, std::string_view page_text, const
   MemberScanner scanner(page_text, lead_bytes);
   MemberFields fields;
   while (scanner.next(fields)) {
-    append_member_line(out, fields);
-    out.append("\r\n");
+    append_line(out, fields, "\r\n");
   }
 }
 
@@ -248,16 +260,6 @@ void append_member_lines(std::string& out, std::string_view page_text, const Lea
   }
 }
 
-// The fields are short: copied a word at a time, the line costs one call
-// where six appends cost six.
-void append_member_line(std::string& out, const MemberFields& fields) {
-  const std::size_t at = out.size();
-  out.append(fields.uid.size() + fields.first_name.size() + fields.last_name.size() + 3, ';');
-  char* line = out.data() + at;
-  for (const std::string_view field : {fields.uid, fields.first_name, fields.last_name}) {
-    words::copy_short(line, field.data(), field.size());
-    line += field.size() + 1;
-  }
-}
+void append_member_line(std::string& out, const MemberFields& fields) { append_line(out, fields, {}); }
 
 }  // namespace quorix
