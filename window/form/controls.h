@@ -114,9 +114,9 @@ class LineList : public Control {
   // Counts every CR LF, those inside a line too.
   int line_count() const { return line_count_; }
   // Lines, each followed by CR LF, that `write` appends straight to the
-  // list's own text, with room made for `most_bytes` beforehand. `write`
-  // returns whether they count: when they do not, or when it throws, the
-  // list is cut back to what it held before.
+  // list's own text, with room made for `most_bytes` beforehand. When `write`
+  // throws, the list is cut back to what it held before: a page that fails
+  // half-way leaves none of its lines.
   template <class Write>
   void append_lines(std::size_t most_bytes, Write write);
   // Makes room for about `count` lines as long as those held so far, within
@@ -136,18 +136,13 @@ template <class Write>
 void LineList::append_lines(std::size_t most_bytes, Write write) {
   make_room(most_bytes);
   const std::size_t start = text_.size();
-  bool counts = false;
   try {
-    counts = write(text_);
+    write(text_);
   } catch (...) {
     text_.resize(start);
     throw;
   }
-  if (counts) {
-    count_lines_from(start);
-  } else {
-    text_.resize(start);
-  }
+  count_lines_from(start);
 }
 
 // A picture on the window's surface; Tag and Hint serve the picture button.

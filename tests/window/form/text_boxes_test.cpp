@@ -58,10 +58,7 @@ void PrintTo(const CountCase& c, std::ostream* out) { *out << c.what; }
 
 // Appends `lines` to the list's own text and says they count.
 void append(quorix::LineList& list, std::string_view lines) {
-  list.append_lines(lines.size(), [&](std::string& text) {
-    text.append(lines);
-    return true;
-  });
+  list.append_lines(lines.size(), [&](std::string& text) { text.append(lines); });
 }
 
 class ResultListCount : public ::testing::TestWithParam<CountCase> {};
@@ -98,20 +95,14 @@ INSTANTIATE_TEST_SUITE_P(Lists, ResultListCount,
                                            CountCase{"a CR LF inside a line makes two", {"a\r\nb"}, 2},
                                            CountCase{"a lone CR or LF makes none", {"\na\r", "\r", "\n"}, 3}));
 
-// Lines that turn out not to count, or whose writing fails half-way, leave
-// the list as it was: a page asked again must not leave half its lines.
-TEST(ResultListAppend, LinesThatDoNotCountAreTakenBack) {
+// Lines whose writing fails half-way leave the list as it was: a page that
+// fails and is asked again must not leave half its lines.
+TEST(ResultListAppend, LinesOfAFailedWriteAreTakenBack) {
   quorix::LineList list(Bounds{}, false);
   append(list, "1;Ann;Lee;\r\n");
-  list.append_lines(100, [](std::string& text) {
-    text.append("2;Bob;Ray;\r\n3;Cy;");
-    return false;
-  });
-  EXPECT_EQ(list.text(), "1;Ann;Lee;\r\n");
-  EXPECT_EQ(list.line_count(), 1);
   EXPECT_THROW(list.append_lines(100,
-                                 [](std::string& text) -> bool {
-                                   text.append("2;Bob;Ray;\r\n");
+                                 [](std::string& text) {
+                                   text.append("2;Bob;Ray;\r\n3;Cy;");
                                    throw std::runtime_error("cut");
                                  }),
                std::runtime_error);
