@@ -50,6 +50,7 @@ void Memo::scroll_one_line() {
 
 std::string PageMemo::set_text(std::string text) {
   text_.swap(text);
+  typed_.reset();
   if (peer_) peer_->text_changed();
   return text;
 }

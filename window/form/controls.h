@@ -2,6 +2,7 @@
 // The window's controls as small portable objects: they hold the properties
 // the program uses, and tell their back end's peer of every change.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -93,17 +94,23 @@ class Memo : public Control {
 };
 
 // A multi-line box whose text, ANSI bytes, lives here; its peer brings the
-// native box up to date only when someone could see or reach it.
+// native box up to date only when someone could see or reach it. What the
+// user types into it is held apart, so that whoever set the text reads it
+// back as set without keeping a copy of its own.
 class PageMemo : public Control {
  public:
   using Control::Control;
-  const std::string& text() const { return text_; }
-  // Gives back the former text.
+  // What the box holds: the text last set, or what the user typed since.
+  const std::string& text() const { return typed_ ? *typed_ : text_; }
+  // The text last set, whatever the user typed since.
+  const std::string& text_as_set() const { return text_; }
+  // Gives back the former text as set.
   std::string set_text(std::string text);
-  void take_user_text(std::string text) { text_ = std::move(text); }
+  void take_user_text(std::string text) { typed_ = std::move(text); }
 
  private:
   std::string text_;
+  std::optional<std::string> typed_;
 };
 
 // A list of ANSI lines, each followed by CR LF, that is never shown.

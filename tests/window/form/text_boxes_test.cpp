@@ -122,6 +122,19 @@ TEST(ResponseBuffer, GivesBackEveryByteAsSet) {
   EXPECT_EQ(window.form->response_text(), bytes);
 }
 
+// The box shows what the user typed; whoever set the text reads it as set,
+// until the next text set replaces both.
+TEST(ResponseBuffer, KeepsTheTextAsSetApartFromTyping) {
+  quorix::PageMemo memo(Bounds{}, true);
+  memo.set_text("page 0");
+  memo.take_user_text("typed");
+  EXPECT_EQ(memo.text(), "typed");
+  EXPECT_EQ(memo.text_as_set(), "page 0");
+  EXPECT_EQ(memo.set_text("page 1"), "page 0");
+  EXPECT_EQ(memo.text(), "page 1");
+  EXPECT_EQ(memo.text_as_set(), "page 1");
+}
+
 TEST(InputLine, IsReadAsAnsiBytes) {
   if (quorix::to_ansi(u"к") != "\xEA") GTEST_SKIP() << "needs the code page 1251";
   quorix::test_support::FormFixture window;
