@@ -62,6 +62,7 @@ class Win32BackEnd final : public BackEnd {
   bool move_focus_on_tab(const MSG& message);
   enum class LogLines { when_due, now };
   void show_log_lines(LogLines when);
+  void show_whole_log();
   template <class Handler>
   void run_handler(Handler&& handler);
   void close_requested();
@@ -125,6 +126,7 @@ void Win32BackEnd::run_handler(Handler&& handler) {
   ++handler_depth_;
   handler();
   --handler_depth_;
+  if (handler_depth_ == 0) show_whole_log();
   if (handler_depth_ == 0 && terminating_ && main_) DestroyWindow(main_);
 }
 

@@ -78,6 +78,11 @@ void Win32BackEnd::show_log_lines(LogLines when) {
   }
 }
 
+// A handler has ended: what it held back of a long log comes back.
+void Win32BackEnd::show_whole_log() {
+  if (log_panel_) log_panel_->handler_ended();
+}
+
 // Tab and Shift+Tab walk the visible text boxes in tab order, the hidden
 // response buffer's native box included.
 bool Win32BackEnd::move_focus_on_tab(const MSG& message) {
