@@ -36,9 +36,9 @@ HttpClient::HttpClient(std::string host, std::uint16_t port, HttpLimits limits)
       limits_(limits),
       receive_buffer_(std::make_unique_for_overwrite<char[]>(receive_buffer_size)) {}
 
-std::string HttpClient::fetch_page(std::string_view group_id, int page, std::string room) {
+std::string HttpClient::fetch_page(std::string_view group_id, std::int32_t offset, std::string room) {
   const std::string request =
-      request_head(request_target(page_path(group_id, page)), host_, cookies_.cookie_list(host_, api_folder, now()));
+      request_head(request_target(page_path(group_id, offset)), host_, cookies_.cookie_list(host_, api_folder, now()));
   Exchange answer;
   try {
     answer = exchange(request, std::move(room));

@@ -9,8 +9,8 @@
 
 #include "http/cookie_store.h"
 #include "http/http_answer_reader.h"
-#include "platform/socket.h"
 #include "page_fetch/page_fetcher.h"
+#include "platform/socket.h"
 
 namespace quorix {
 
@@ -29,7 +29,7 @@ class HttpClient : public PageFetcher {
 
   // Throws FetchError with the failure's message: a socket error, one of
   // `answer_failure`, or the status line of a failure answer.
-  std::string fetch_page(std::string_view group_id, int page, std::string room) override;
+  std::string fetch_page(std::string_view group_id, std::int32_t offset, std::string room) override;
 
  private:
   struct Exchange {

@@ -11,8 +11,7 @@ bool stands_on_request_line(unsigned char byte) { return byte > 0x20 && byte < 0
 
 }  // namespace
 
-std::string page_path(std::string_view group_id, int page) {
-  const std::int64_t offset = static_cast<std::int64_t>(page) * page_size;
+std::string page_path(std::string_view group_id, std::int32_t offset) {
   std::string path = "/method/groups.getMembers?group_id=";
   path += group_id;
   // "fields=sex" on purpose, though nothing reads it: the request stays the one servers know.

@@ -1,6 +1,7 @@
 #pragma once
 // What one page request says: the page's path and query, the target that
 // goes out on the request line, and the request head byte for byte.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -9,9 +10,9 @@ namespace quorix {
 // The cookies sent with a page request are those meant for this folder.
 inline constexpr std::string_view api_folder = "/method/";
 
-// "/method/groups.getMembers?group_id=<id>&offset=<page x 1000>&count=1000&fields=sex",
+// "/method/groups.getMembers?group_id=<id>&offset=<offset>&count=1000&fields=sex",
 // the identifier exactly as given.
-std::string page_path(std::string_view group_id, int page);
+std::string page_path(std::string_view group_id, std::int32_t offset);
 
 // The path and query as they may stand on a request line: "\" becomes "/",
 // and every byte that cannot stand there (controls, blank, "#", bytes above

@@ -1,6 +1,7 @@
 #pragma once
 // What the run needs of the members API, one page of up to 1000 members, and
 // what any fetcher gives it: below both, so neither reaches up to the other.
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -30,11 +31,11 @@ class FetchError : public std::runtime_error {
 class PageFetcher {
  public:
   virtual ~PageFetcher() = default;
-  // The raw body bytes of a success answer for page `page` (offset page x
-  // page_size); throws FetchError with the failure's message otherwise.
+  // The raw body bytes of a success answer for the page of members from
+  // `offset` on; throws FetchError with the failure's message otherwise.
   // `room`, a former answer, lends its memory, so that a run's pages need no
   // fresh memory each; nothing of its bytes remains.
-  virtual std::string fetch_page(std::string_view group_id, int page, std::string room) = 0;
+  virtual std::string fetch_page(std::string_view group_id, std::int32_t offset, std::string room) = 0;
 };
 
 }  // namespace quorix

@@ -37,7 +37,9 @@ std::size_t hex_prefix_length(std::string_view text) {
   return 0;
 }
 
-std::optional<std::int32_t> parse(std::string_view text) {
+}  // namespace
+
+std::optional<std::int32_t> integer_value(std::string_view text) {
   text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
   const bool negative = text.starts_with('-');
   if (negative || text.starts_with('+')) text.remove_prefix(1);
@@ -54,10 +56,8 @@ std::optional<std::int32_t> parse(std::string_view text) {
   return static_cast<std::int32_t>(bits);
 }
 
-}  // namespace
-
 std::int32_t str_to_int(std::string_view text) {
-  if (const auto value = parse(text)) return *value;
+  if (const auto value = integer_value(text)) return *value;
   throw std::runtime_error("'" + std::string(text) + "' is not a valid integer value");
 }
 

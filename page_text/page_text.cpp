@@ -146,21 +146,44 @@ void convert_single_byte_in_words(std::string_view answer, std::string& room, co
   convert_single_byte<Sse2Block>(answer, room, table);
 }
 
-// The member lines of a page, each followed by CR LF. The searches it makes
-// take the block of `use_sse2`, which also chooses which of the two builds
-// below runs.
-void append_each_member_line(std::string& out, std::string_view page_text, const LeadBytes* lead_bytes) {
+// The member lines of a page that `keep` wants, each followed by CR LF. The
+// searches it makes take the block of `use_sse2`, which also chooses which of
+// the two builds below runs.
+template <class Keep>
+void append_each_member_line(std::string& out, std::string_view page_text, const LeadBytes* lead_bytes, Keep keep) {
   MemberScanner scanner(page_text, lead_bytes);
   MemberFields fields;
   while (scanner.next(fields)) {
+    if (!keep(fields.uid)) continue;
     append_line(out, fields, "\r\n");
   }
 }
 
+template <class Keep>
 [[gnu::target("sse2"), gnu::flatten]] void append_each_member_line_with_sse2(std::string& out,
                                                                              std::string_view page_text,
-                                                                             const LeadBytes* lead_bytes) {
-  append_each_member_line(out, page_text, lead_bytes);
+                                                                             const LeadBytes* lead_bytes, Keep keep) {
+  append_each_member_line(out, page_text, lead_bytes, keep);
+}
+
+template <class Keep>
+void append_kept_member_lines(std::string& out, std::string_view page_text, const LeadBytes* lead_bytes, Keep keep) {
+  if (use_sse2) {
+    append_each_member_line_with_sse2(out, page_text, lead_bytes, keep);
+  } else {
+    append_each_member_line(out, page_text, lead_bytes, keep);
+  }
+}
+
+// The text between the first count prefix and the nearest `,"` after it.
+std::optional<std::string_view> count_text(std::string_view page_text, const LeadBytes* lead_bytes) {
+  const SearchText search(page_text, lead_bytes);
+  const auto prefix = find_text(search.bytes(), count_prefix, 0);
+  if (prefix == not_found) return std::nullopt;
+  const auto start = prefix + count_prefix.size();
+  const auto end = find_text(search.bytes(), count_end, start);
+  if (end == not_found) return std::nullopt;
+  return page_text.substr(start, end - start);
 }
 
 }  // namespace
@@ -207,13 +230,15 @@ bool has_invalid_group_marker(std::string_view page_text, const LeadBytes* lead_
 }
 
 std::optional<std::int32_t> member_count(std::string_view page_text, const LeadBytes* lead_bytes) {
-  const SearchText search(page_text, lead_bytes);
-  const auto prefix = find_text(search.bytes(), count_prefix, 0);
-  if (prefix == not_found) return std::nullopt;
-  const auto start = prefix + count_prefix.size();
-  const auto end = find_text(search.bytes(), count_end, start);
-  if (end == not_found) return std::nullopt;
-  return str_to_int(page_text.substr(start, end - start));
+  const auto text = count_text(page_text, lead_bytes);
+  if (!text) return std::nullopt;
+  return str_to_int(*text);
+}
+
+std::optional<std::int32_t> readable_member_count(std::string_view page_text, const LeadBytes* lead_bytes) {
+  const auto text = count_text(page_text, lead_bytes);
+  if (!text) return std::nullopt;
+  return integer_value(*text);
 }
 
 bool ends_answer(std::string_view page_text, const LeadBytes* lead_bytes) {
@@ -253,11 +278,12 @@ bool MemberScanner::next(MemberFields& out) {
 }
 
 void append_member_lines(std::string& out, std::string_view page_text, const LeadBytes* lead_bytes) {
-  if (use_sse2) {
-    append_each_member_line_with_sse2(out, page_text, lead_bytes);
-  } else {
-    append_each_member_line(out, page_text, lead_bytes);
-  }
+  append_kept_member_lines(out, page_text, lead_bytes, [](std::string_view) { return true; });
+}
+
+void append_member_lines(std::string& out, std::string_view page_text, const LeadBytes* lead_bytes,
+                         MemberFilter& filter) {
+  append_kept_member_lines(out, page_text, lead_bytes, [&filter](std::string_view uid) { return filter.keep(uid); });
 }
 
 void append_member_line(std::string& out, const MemberFields& fields) { append_line(out, fields, {}); }

@@ -28,6 +28,10 @@ bool has_invalid_group_marker(std::string_view page_text, const LeadBytes* lead_
 // after it, read by str_to_int; nothing when either is missing. May throw.
 std::optional<std::int32_t> member_count(std::string_view page_text, const LeadBytes* lead_bytes = nullptr);
 
+// The same count, and nothing either where member_count throws: a later
+// page's count only tells whether the group changed, never ends the run.
+std::optional<std::int32_t> readable_member_count(std::string_view page_text, const LeadBytes* lead_bytes = nullptr);
+
 // Whether the page text ends with the `}` that closes the answer, blanks
 // after it allowed. A members page without it was cut short.
 bool ends_answer(std::string_view page_text, const LeadBytes* lead_bytes = nullptr);
@@ -69,5 +73,18 @@ void append_member_line(std::string& out, const MemberFields& fields);
 
 // Appends the member line of each match in the page text, each followed by CR LF.
 void append_member_lines(std::string& out, std::string_view page_text, const LeadBytes* lead_bytes = nullptr);
+
+// Says of each match in turn, by its uid field, whether its line is wanted.
+class MemberFilter {
+ public:
+  virtual bool keep(std::string_view uid_field) = 0;
+
+ protected:
+  ~MemberFilter() = default;
+};
+
+// The same, only the lines `filter` keeps.
+void append_member_lines(std::string& out, std::string_view page_text, const LeadBytes* lead_bytes,
+                         MemberFilter& filter);
 
 }  // namespace quorix

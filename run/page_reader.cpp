@@ -32,11 +32,11 @@ bool is_passing_api_error(std::string_view code) {
 
 }  // namespace
 
-PageOutcome PageReader::read(int page) {
+PageOutcome PageReader::read(int page, std::int32_t offset) {
   int rate_limited_answers = 0;
   std::size_t passing_faults = 0;
   for (;;) {
-    const Try attempt = try_once(page);
+    const Try attempt = try_once(page, offset);
     if (attempt.outcome.kind != PageOutcome::Kind::failed_with_reason) return attempt.outcome;
     if (attempt.rate_limited) {
       pace_.slow_down();
@@ -50,11 +50,11 @@ PageOutcome PageReader::read(int page) {
   }
 }
 
-PageReader::Try PageReader::try_once(int page) {
+PageReader::Try PageReader::try_once(int page, std::int32_t offset) {
   wait(pace_.wait_before_request(window_.now()), RunWait::pace, page);
   pace_.request_started(window_.now());
   try {
-    std::string answer = fetcher_.fetch_page(group_id_, page, std::move(spare_answer_));
+    std::string answer = fetcher_.fetch_page(group_id_, offset, std::move(spare_answer_));
     spare_page_text_ = window_.set_response_text(convert_answer(answer, std::move(spare_page_text_)));
     spare_answer_ = std::move(answer);
   } catch (const FetchError& failure) {

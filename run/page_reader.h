@@ -7,6 +7,7 @@
 // once but for the rate limit, and its waits handle no events: the input
 // line is still there.
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -32,8 +33,9 @@ class PageReader {
   PageReader(RunWindow& window, PageFetcher& fetcher, RequestPace& pace, std::string group_id)
       : window_(window), fetcher_(fetcher), pace_(pace), group_id_(std::move(group_id)) {}
 
-  // Leaves the page's last answer in the response buffer.
-  PageOutcome read(int page);
+  // Page `page`, asked from `offset`. Leaves its last answer in the response
+  // buffer.
+  PageOutcome read(int page, std::int32_t offset);
 
  private:
   struct Try {
@@ -42,7 +44,7 @@ class PageReader {
     bool rate_limited = false;  // the API asked to slow down
   };
 
-  Try try_once(int page);
+  Try try_once(int page, std::int32_t offset);
   void wait(std::chrono::milliseconds duration, RunWait reason, int page);
 
   RunWindow& window_;

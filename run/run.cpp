@@ -7,6 +7,7 @@
 #include "page_text/group_reference.h"
 #include "page_text/page_text.h"
 #include "run/page_reader.h"
+#include "run/reading_position.h"
 
 namespace quorix {
 namespace {
@@ -15,11 +16,11 @@ constexpr const char* wrong_reference = "Введена неправильная
 
 // A page's lines go to the result list as one block, never longer than the
 // page text: each member's delimiters there take more room than its line's.
-// `lines` keeps its memory from page to page.
-void append_page_members(RunWindow& window, std::string& lines) {
+// `lines` keeps its memory from page to page. Members read already stay out.
+void append_page_members(RunWindow& window, std::string& lines, ReadingPosition& position) {
   lines.clear();
   lines.reserve(window.response_text().size());
-  append_member_lines(lines, window.response_text(), double_byte_lead_bytes());
+  append_member_lines(lines, window.response_text(), double_byte_lead_bytes(), position);
   window.append_result_lines(lines);
 }
 
@@ -32,7 +33,7 @@ void log_progress(RunWindow& window, std::int32_t count) {
 // Page 0 decides whether there is a run at all: false when it ended with a
 // message and the window back as it was before the click.
 bool read_first_page(RunWindow& window, PageReader& pages) {
-  const PageOutcome first = pages.read(0);
+  const PageOutcome first = pages.read(0, 0);
   if (first.kind != PageOutcome::Kind::members) window.show_run_end(RunEnd::first_page_failed);
   switch (first.kind) {
     case PageOutcome::Kind::members:
@@ -82,26 +83,30 @@ void extraction_run(RunWindow& window, PageFetcher& fetcher, RequestPace& pace) 
 
   window.clear_result_list();
   std::string lines;
-  append_page_members(window, lines);
+  ReadingPosition position(count);
+  append_page_members(window, lines, position);
   window.expect_result_lines(count);
   log_progress(window, count);
 
   // On purpose: a count that is a multiple of 1000 asks for one more, empty
-  // page; the pages follow from the count alone.
-  if (count > page_size) {
-    const int extra_pages = count / page_size;
-    for (int page = 1; page <= extra_pages; ++page) {
-      window.process_pending_events();
-      const PageOutcome outcome = pages.read(page);
+  // page; the pages follow from the count, the highest one seen.
+  for (int page = 1; page <= position.last_page(); ++page) {
+    window.process_pending_events();
+    // A page is asked again at once when members left ahead of it.
+    for (;;) {
+      const PageOutcome outcome = pages.read(page, position.offset(page));
       // Unlike page 0's, a later page's failure is not the user's doing: it
       // leaves the run for the error report, the window as it stands.
       if (outcome.kind != PageOutcome::Kind::members) throw std::runtime_error(outcome.failure);
-      append_page_members(window, lines);
-      log_progress(window, count);
-      window.scroll_log_one_line();
+      const auto answer = position.weigh(readable_member_count(window.response_text(), double_byte_lead_bytes()));
+      if (answer == ReadingPosition::Answer::take) break;
     }
+    append_page_members(window, lines, position);
+    log_progress(window, count);
+    window.scroll_log_one_line();
   }
 
+  if (const auto change = position.change_line()) window.append_log_line(*change);
   window.set_log_height(LogPanelHeight::above_button);
   window.append_log_line("Извлечение завершено, можно сохранить результат");
   window.scroll_log_one_line();

@@ -5,7 +5,10 @@
 # Unpinned, once each, side by side:
 #   (a) the portable core natively with the headless window (core_run);
 #   (b) quorix.exe under Wine, driven from the click to the run's last line;
-#   (c) curl fetching the same pages piped through jq, as a user might script it.
+#   (c) curl fetching the same pages piped through jq, as a user might script it;
+#   (d) the core over a group that changes every ten pages (five of its first
+#       members leave): the requests it costs beyond the pages, and that the
+#       file holds every member who stayed once.
 # Pinned, every process (program, Wine's server, the stand-in API, the X
 # server, the driver) on one CPU, so that wall time is what the whole exchange
 # costs; five rounds alternating, medians:
@@ -72,6 +75,13 @@ cp "$win32/e2e/work/b/result.csv" "$out/b.csv"
 echo "(c) curl | jq"
 measure c bash -c "curl -s '$(pages_url)' | jq -r '.response.users[] | \"\(.uid);\(.first_name);\(.last_name);\"' >'$out/c.csv'"
 stop_stand_in_api
+echo "(d) core natively, a group that changes every ten pages"
+changing=$members-leave5every10
+start_stand_in_api 0 "$out/changing-api.log" "$api" --log
+"$native/bench/run/core_run" "$stand_in_api_port" "club$changing" "$out/d.csv" >"$out/d.txt"
+stop_stand_in_api
+d_requests=$(grep -c 'groups.getMembers' "$out/changing-api.log")
+d_pages=$(( members > 1000 ? members / 1000 + 1 : 1 ))
 
 read -r _ a_user a_sys a_peak <"$out/time-a"
 read -r _ b_wall _ b_cpu _ b_peak _ <"$out/b.txt"
@@ -134,6 +144,12 @@ for i in "${!others[@]}"; do
   echo "  ${others[$i]} $(column_median $(( 11 + 3 * i )) "$out/pinned-memory")" \
     "$(column_median $(( 12 + 3 * i )) "$out/pinned-memory")"
 done
+echo "(d) a group that changes every ten pages: $d_requests requests for $d_pages pages," \
+  "$(( d_requests - d_pages )) more ($(ratio "$(( 100 * (d_requests - d_pages) ))" "$d_pages") %)," \
+  "run $(awk '{print $4}' "$out/d.txt") s against (a) $a_run s"
+if ! "$api" --expect "$changing" | cmp -s - "$out/d.csv"; then
+  echo "(d) FILE DIFFERS from every member who stayed, once"; exit 1
+fi
 if cmp -s "$out/a.csv" "$out/b.csv" && "$api" --expect "$members" | cmp -s - "$out/a.csv"; then
   echo "(a) and (b) wrote identical files, equal to what the server served"
 else

@@ -36,10 +36,10 @@ inline std::string page_query(const std::string& id, int page) {
   return "group_id=" + id + "&offset=" + std::to_string(page * 1000) + "&count=1000&fields=sex";
 }
 
-// The answer prefixed "body:", or the failure's message.
+// Page `page`'s answer prefixed "body:", or the failure's message.
 inline std::string fetch(HttpClient& client, std::string_view group_id, int page) {
   try {
-    return "body:" + client.fetch_page(group_id, page, {});
+    return "body:" + client.fetch_page(group_id, page * page_size, {});
   } catch (const std::runtime_error& e) {
     return e.what();
   }

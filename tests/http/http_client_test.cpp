@@ -218,7 +218,7 @@ TEST(HttpClient, AConnectionClosedAMomentAfterItsAnswerFailsTheNextPageAsPassing
   EXPECT_EQ(fetch(client, "1", 0), "body:hello");
   std::this_thread::sleep_for(100ms);
   try {
-    client.fetch_page("1", 1, {});
+    client.fetch_page("1", page_size, {});
     ADD_FAILURE() << "the page went out on the closed connection and succeeded";
   } catch (const FetchError& failure) {
     EXPECT_TRUE(failure.passing()) << failure.what();
@@ -279,7 +279,7 @@ TEST(HttpClient, CarriesManyLargePagesOverOneConnection) {
   std::string answer;
   for (int page = 0; page < pages; ++page) {
     // Each page in the room of the one before, as a run reads them.
-    answer = client.fetch_page("1", page, std::move(answer));
+    answer = client.fetch_page("1", page * page_size, std::move(answer));
     ASSERT_EQ(answer.size(), body.size());
     ASSERT_EQ(answer[page], 'x');
     ASSERT_EQ(answer[page + 1], 'm');

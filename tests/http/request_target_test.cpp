@@ -2,33 +2,37 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace quorix {
 namespace {
 
 struct PathCase {
   std::string group_id;
-  int page;
+  std::int32_t offset;
   std::string path;
 };
 
 void PrintTo(const PathCase& c, std::ostream* out) {
-  *out << ::testing::PrintToString(c.group_id) << " page " << c.page;
+  *out << ::testing::PrintToString(c.group_id) << " offset " << c.offset;
 }
 
 class PagePath : public ::testing::TestWithParam<PathCase> {};
 
 TEST_P(PagePath, IsBuiltFromIdentifierAndOffset) {
-  EXPECT_EQ(page_path(GetParam().group_id, GetParam().page), GetParam().path);
+  EXPECT_EQ(page_path(GetParam().group_id, GetParam().offset), GetParam().path);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, PagePath,
     ::testing::Values(
         PathCase{"12345", 0, "/method/groups.getMembers?group_id=12345&offset=0&count=1000&fields=sex"},
-        PathCase{"12345", 2, "/method/groups.getMembers?group_id=12345&offset=2000&count=1000&fields=sex"},
+        PathCase{"12345", 2000, "/method/groups.getMembers?group_id=12345&offset=2000&count=1000&fields=sex"},
         PathCase{"", 0, "/method/groups.getMembers?group_id=&offset=0&count=1000&fields=sex"},
-        PathCase{" a b ", 1, "/method/groups.getMembers?group_id= a b &offset=1000&count=1000&fields=sex"},
-        PathCase{"x", 3000000, "/method/groups.getMembers?group_id=x&offset=3000000000&count=1000&fields=sex"}));
+        PathCase{" a b ", 1000, "/method/groups.getMembers?group_id= a b &offset=1000&count=1000&fields=sex"},
+        // A page asked again after members left is asked from where they went.
+        PathCase{"x", 995, "/method/groups.getMembers?group_id=x&offset=995&count=1000&fields=sex"},
+        PathCase{"x", 2147483000, "/method/groups.getMembers?group_id=x&offset=2147483000&count=1000&fields=sex"}));
 
 struct TargetCase {
   std::string path;

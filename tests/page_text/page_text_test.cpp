@@ -8,6 +8,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quorix {
@@ -98,6 +99,27 @@ TEST(MemberLine, AppendsWithoutLineEnd) {
   EXPECT_EQ(out, "x1;A;B;");
 }
 
+// Keeps every other member and notes each uid field it is shown.
+class EveryOtherMember final : public MemberFilter {
+ public:
+  std::vector<std::string> shown;
+  bool keep(std::string_view uid_field) override {
+    shown.emplace_back(uid_field);
+    return shown.size() % 2 == 1;
+  }
+};
+
+TEST(MemberLinesKept, AreTheLinesOfTheMembersTheFilterKeeps) {
+  EveryOtherMember filter;
+  std::string block = "held\r\n";
+  append_member_lines(block,
+                      R"({"uid":1,"first_name":"A","last_name":"B"},{"uid":3,"k":0,"first_name":"E","last_name":"F"},)"
+                      R"({"uid":2,"first_name":"C","last_name":"D"})",
+                      nullptr, filter);
+  EXPECT_EQ(filter.shown, (std::vector<std::string>{"1", R"(3,"k":0)", "2"}));
+  EXPECT_EQ(block, "held\r\n1;A;B;\r\n2;C;D;\r\n");
+}
+
 struct CountCase {
   const char* page_text;
   std::optional<std::int32_t> count;
@@ -119,6 +141,19 @@ INSTANTIATE_TEST_SUITE_P(PageTexts, MemberCount,
                                          CountCase{R"({"error":{"error_code":125}})", std::nullopt},
                                          CountCase{R"({"Response":{"count":7,")", std::nullopt},
                                          CountCase{"", std::nullopt}));
+
+// A later page's count: where member_count throws, there is none.
+class ReadableMemberCount : public testing::TestWithParam<CountCase> {};
+
+TEST_P(ReadableMemberCount, Read) { EXPECT_EQ(readable_member_count(GetParam().page_text), GetParam().count); }
+
+INSTANTIATE_TEST_SUITE_P(PageTexts, ReadableMemberCount,
+                         testing::Values(CountCase{R"({"response":{"count":57,"users":[]}})", 57},
+                                         CountCase{R"({"response":{"count":$39,"users":[]}})", 57},
+                                         CountCase{R"({"response":{"count":7}})", std::nullopt},
+                                         CountCase{R"({"response":{"count":7}},"x":1)", std::nullopt},
+                                         CountCase{R"({"response":{"count":2147483648,")", std::nullopt},
+                                         CountCase{R"({"response":{"count":,")", std::nullopt}));
 
 struct CountFailure {
   const char* page_text;

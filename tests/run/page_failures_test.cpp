@@ -259,10 +259,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(RunFailures, AfterTheFirstRateLimitRequestsStartAtMostThreeASecond) {
-  serve_group();
-  for (int page = 3; page <= 5; ++page) api->answers[page] = members_page(5500, page * 1000 + 1, 1000);
-  api->answers[0] = members_page(5500, 1, 1000);
-  api->scripts[2] = {answer(too_many), answer(page_of_group(2))};
+  for (int page = 0; page <= 5; ++page) api->answers[page] = members_page(5500, page * 1000 + 1, 1000);
+  api->scripts[2] = {answer(too_many), answer(api->answers[2])};
   start(u"club42");
   ASSERT_EQ(api->fetched, (std::vector<int>{0, 1, 2, 2, 3, 4, 5}));
   std::vector<std::chrono::milliseconds> gaps;

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "tools/stand_in_api/group_listing.h"
 #include "tools/stand_in_api/group_plan.h"
 #include "tools/stand_in_api/query.h"
 #include "tools/stand_in_api/synthetic_members.h"
@@ -233,6 +234,12 @@ std::uint32_t ApiAnswers::count_request(std::string_view group_id, std::uint64_t
   return entry->second++;
 }
 
+std::uint64_t ApiAnswers::count_members_answer(std::string_view group_id) {
+  const std::lock_guard lock(counts_mutex_);
+  auto [entry, added] = members_answers_.try_emplace(std::string(group_id), 0);
+  return entry->second++;
+}
+
 bool ApiAnswers::within_rate(std::uint32_t rate) {
   const std::lock_guard lock(counts_mutex_);
   const auto now = std::chrono::steady_clock::now();
@@ -285,7 +292,8 @@ Reply ApiAnswers::answer(const Request& request, AnswerBuffer& buffer) {
     } else {
       const auto offset = number_param(params, "offset", 0);
       const auto count = std::min(number_param(params, "count", page_size), page_size);
-      const auto page = offset / page_size;
+      // A page asked again from a little earlier is still that page.
+      const auto page = (offset + page_size - 1) / page_size;
       head.chunked = plan->chunked;
       head.close = head.close || plan->close;
       if (plan->rate && !within_rate(*plan->rate)) {
@@ -317,7 +325,12 @@ Reply ApiAnswers::answer(const Request& request, AnswerBuffer& buffer) {
         head.status = *plan->status;
         append_error(body, *plan->status, reason_phrase(*plan->status));
       } else if (!GroupPlan::has(plan->empty_pages, page)) {
-        append_members_page(body, plan->size, offset, count);
+        if (plan->changes.any()) {
+          const GroupListing listing(*plan, count_members_answer(param(params, "group_id").value_or("")));
+          append_members_page(body, listing, offset, count);
+        } else {
+          append_members_page(body, plan->size, offset, count);
+        }
       }
       if (close_cut) {
         head.chunked = false;

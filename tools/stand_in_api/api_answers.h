@@ -43,6 +43,8 @@ class ApiAnswers {
   bool knows_session(std::string_view cookie_header);
   // How many requests for this page of this group came before this one.
   std::uint32_t count_request(std::string_view group_id, std::uint64_t page);
+  // How many members pages of this group were answered before this one.
+  std::uint64_t count_members_answer(std::string_view group_id);
   // False when `rate` answers went out in the last second: the API's limit.
   bool within_rate(std::uint32_t rate);
 
@@ -52,6 +54,7 @@ class ApiAnswers {
 
   std::mutex counts_mutex_;
   std::map<std::string, std::uint32_t, std::less<>> requests_;
+  std::map<std::string, std::uint64_t, std::less<>> members_answers_;
   std::deque<std::chrono::steady_clock::time_point> rated_answers_;
 };
 

@@ -6,7 +6,9 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "tools/stand_in_api/group_listing.h"
 #include "tools/stand_in_api/synthetic_members.h"
 
 namespace stand_in {
@@ -54,6 +56,57 @@ bool page_fails(const GroupPlan& plan, std::uint64_t page) {
     for (const auto& fault : *cut_pages)
       if (fault.page == page && !outlasts(fault, tries_for(false, true, page))) return true;
   return false;
+}
+
+// The run reads the count from page 0 and asks every page it implies; a
+// group that grows, to the end of its highest count.
+std::uint64_t last_page_asked(const GroupPlan& plan) {
+  const std::uint64_t grown = GroupListing(plan, 1).size();
+  const std::uint64_t count = plan.changes.unordered ? plan.size : std::max<std::uint64_t>(plan.size, grown);
+  return count > page_size ? count / page_size : 0;
+}
+
+// Whether the count shows every shift of the members ahead of the reading
+// position after page 0: as many or more leave behind it as join there.
+bool count_shows_the_change(const GroupPlan& plan) {
+  const GroupChanges& changes = plan.changes;
+  std::uint64_t ahead = 0;
+  std::uint64_t behind = 0;
+  for (const auto& leaving : changes.leaving) {
+    for (auto place = leaving.at; place < std::min<std::uint64_t>(plan.size, leaving.at + leaving.members); ++place)
+      ++(place < page_size ? ahead : behind);
+  }
+  return ahead <= changes.joining_low || behind >= changes.joining_high;
+}
+
+// What a run takes. A group listed by id: page 0 as it stood, then every
+// member listed at the end whose id is above page 0's last: whoever stayed
+// once, whoever joined behind the reading position, nobody who left before
+// being read. A group listed otherwise is taken as its pages come, each
+// asked once: the members of page K once K pages have been answered.
+std::vector<Member> members_taken(const GroupPlan& plan) {
+  std::vector<Member> members;
+  const GroupListing start(plan, 0);
+  if (plan.changes.unordered) {
+    for (std::uint64_t page = 0; page <= last_page_asked(plan); ++page) {
+      const GroupListing listing(plan, page);
+      for (auto at = page * page_size; at < std::min(listing.size(), (page + 1) * page_size); ++at)
+        members.push_back(listing.at(at));
+    }
+    return members;
+  }
+  if (!count_shows_the_change(plan))
+    throw std::invalid_argument("members join behind the reading position as others leave ahead of it");
+  for (std::uint64_t at = 0; at < std::min(start.size(), page_size); ++at) members.push_back(start.at(at));
+  if (last_page_asked(plan) == 0) return members;
+  const std::uint64_t last_id = members.back().uid;
+  // Churn has taken all it takes once a thousand of it have passed.
+  const GroupListing end(plan, page_size * std::max(plan.changes.churn_every, 1u));
+  for (std::uint64_t at = 0; at < end.size(); ++at) {
+    const Member member = end.at(at);
+    if (member.uid > last_id) members.push_back(member);
+  }
+  return members;
 }
 
 // A code page's bytes of the names: each character by the code page's own
@@ -121,25 +174,19 @@ const char* iconv_name(int code_page) {
 }  // namespace
 
 std::optional<std::string> expected_result_file(const GroupPlan& plan, int code_page) {
-  if (page_fails(plan, 0)) return std::nullopt;
-  // The run reads the count from page 0 and fetches every page it implies.
-  const std::uint64_t last_page = plan.size > page_size ? plan.size / page_size : 0;
-  for (std::uint64_t page = 1; page <= last_page; ++page) {
+  const std::uint64_t last_page = last_page_asked(plan);
+  for (std::uint64_t page = 0; page <= last_page; ++page) {
     if (page_fails(plan, page)) return std::nullopt;
   }
   CodePageNames in_code_page(iconv_name(code_page));
   std::string file;
-  for (std::uint64_t page = 0; page <= last_page; ++page) {
-    const auto end = std::min<std::uint64_t>(plan.size, (page + 1) * page_size);
-    for (auto index = page * page_size; index < end; ++index) {
-      const auto member = member_at(index);
-      file += std::to_string(member.uid);
-      file += ';';
-      file += in_code_page(member.first_name);
-      file += ';';
-      file += in_code_page(member.last_name);
-      file += ";\r\n";
-    }
+  for (const Member& member : members_taken(plan)) {
+    file += std::to_string(member.uid);
+    file += ';';
+    file += in_code_page(member.first_name);
+    file += ';';
+    file += in_code_page(member.last_name);
+    file += ";\r\n";
   }
   return file;
 }

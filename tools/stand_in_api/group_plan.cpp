@@ -1,5 +1,7 @@
 #include "tools/stand_in_api/group_plan.h"
 
+#include "tools/stand_in_api/synthetic_members.h"
+
 #include <algorithm>
 #include <charconv>
 #include <limits>
@@ -48,8 +50,52 @@ bool apply_api_error(GroupPlan& plan, std::string_view token) {
   return true;
 }
 
+// "leaveNatI" or "leaveNeveryK".
+bool apply_leaving(GroupChanges& changes, std::string_view token) {
+  token.remove_prefix(5);
+  for (const std::string_view word : {std::string_view("at"), std::string_view("every")}) {
+    const auto split = token.find(word);
+    if (split == std::string_view::npos) continue;
+    const auto members = parse_decimal<std::uint32_t>(token.substr(0, split));
+    const auto where = parse_decimal<std::uint32_t>(token.substr(split + word.size()));
+    if (!members || !where || *members == 0) return false;
+    if (word == "every") {
+      // A change after every answer would meet a page asked again each time.
+      if (*where < 2 || changes.churn_every != 0) return false;
+      changes.churn_members = *members;
+      changes.churn_every = *where;
+      return true;
+    }
+    const GroupChanges::Leaving leaving{*where, *members};
+    auto& all = changes.leaving;
+    const auto next = std::find_if(all.begin(), all.end(), [&](const auto& l) { return l.at > leaving.at; });
+    if (next != all.end() && leaving.at + leaving.members > next->at) return false;
+    if (next != all.begin() && std::prev(next)->at + std::prev(next)->members > leaving.at) return false;
+    all.insert(next, leaving);
+    return true;
+  }
+  return false;
+}
+
+bool apply_change(GroupChanges& changes, std::string_view token) {
+  if (token == "unordered") return changes.unordered = true;
+  if (token.starts_with("leave")) return apply_leaving(changes, token);
+  for (const auto& [name, joining] : {std::pair{std::string_view("joinlow"), &GroupChanges::joining_low},
+                                      std::pair{std::string_view("joinhigh"), &GroupChanges::joining_high}}) {
+    if (!token.starts_with(name)) continue;
+    const auto members = parse_decimal<std::uint32_t>(token.substr(name.size()));
+    // Low ids stay above 0.
+    if (!members || *members == 0 || (joining == &GroupChanges::joining_low && *members >= first_uid)) return false;
+    changes.*joining = *members;
+    return true;
+  }
+  return false;
+}
+
 bool apply_fault(GroupPlan& plan, std::string_view token) {
   if (token.starts_with("error")) return apply_api_error(plan, token);
+  if (token.starts_with("leave") || token.starts_with("join") || token == "unordered")
+    return apply_change(plan.changes, token);
   for (const auto& [name, pages] : {std::pair{std::string_view("cut"), &GroupPlan::cut_pages},
                                     std::pair{std::string_view("closecut"), &GroupPlan::close_cut_pages}}) {
     if (!token.starts_with(name)) continue;
@@ -90,6 +136,10 @@ bool apply_fault(GroupPlan& plan, std::string_view token) {
 }
 
 }  // namespace
+
+bool GroupChanges::any() const {
+  return !leaving.empty() || joining_low != 0 || joining_high != 0 || churn_every != 0 || unordered;
+}
 
 bool GroupPlan::has(const std::vector<std::uint64_t>& pages, std::uint64_t page) {
   return std::find(pages.begin(), pages.end(), page) != pages.end();

@@ -27,6 +27,26 @@ struct ApiErrorFault {
   PageFault where;
 };
 
+// How the group changes while a run reads it. Listing positions count in
+// the group as it stands before its first members page is answered.
+struct GroupChanges {
+  struct Leaving {
+    std::uint64_t at = 0;
+    std::uint64_t members = 0;
+  };
+  // Once the first members page has been answered:
+  std::vector<Leaving> leaving;    // sorted, apart
+  std::uint32_t joining_low = 0;   // ids below every member's, listed first
+  std::uint32_t joining_high = 0;  // ids above every member's, listed last
+  // After every `churn_every` members pages answered, `churn_members` more of
+  // the first members leave, as long as the first page's hold out.
+  std::uint32_t churn_members = 0;
+  std::uint32_t churn_every = 0;
+  bool unordered = false;  // listed in pairs, the higher id first
+
+  bool any() const;
+};
+
 struct GroupPlan {
   std::uint32_t size = 0;
   std::vector<std::uint64_t> failing_pages;  // 500 Internal Server Error
@@ -42,6 +62,7 @@ struct GroupPlan {
   std::vector<PageFault> close_cut_pages;    // no length given; closed half-way through the body
   std::vector<std::uint64_t> html_pages;     // 200 with an HTML page
   std::optional<std::uint32_t> rate;         // answers a second, server-wide; above: error 6
+  GroupChanges changes;
 
   static bool has(const std::vector<std::uint64_t>& pages, std::uint64_t page);
 };

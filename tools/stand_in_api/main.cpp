@@ -21,7 +21,7 @@ constexpr std::string_view usage = R"(Usage:
   stand_in_api --expect GROUP_ID [--code-page CP]
   stand_in_api --help
 
-Serves GET /method/groups.getMembers?group_id=ID&offset=K*1000&count=1000&fields=sex
+Serves GET /method/groups.getMembers?group_id=ID&offset=K&count=1000&fields=sex
 on 127.0.0.1 over HTTP/1.1 with persistent connections.
 
   --port N        listen on port N; 0 picks a free port. Prints the line
@@ -77,6 +77,24 @@ Group identifiers:
     rateN         at most N answers a second over the whole server; above
                   that, error 6 "Too many requests per second", as the real
                   API limits a client to 3.
+  Changes while a run reads the group, combinable with each other and with
+  the faults, e.g. 3000-leave5at0 or 3000-joinlow5-leave3at2000. They come
+  once the group's first members page has been answered (counted over the
+  server's life, any offset), each page's count then the group's new size;
+  a page is that of its offset rounded up, so one asked again from a little
+  earlier shows its page's faults:
+    leaveNatI     the N members listed from place I on leave.
+    joinlowN      N members join with ids below every member's, listed first.
+    joinhighN     N members join with ids above every member's, listed last.
+    leaveNeveryK  after every K (at least 2) members pages answered, the
+                  first N members leave, while members of the first page last.
+    unordered     members are listed in pairs, the higher id first, from the
+                  start.
+  --expect of a changing group gives page 0 as it stood and then every member
+  listed at the end whose id is above page 0's last; of an unordered one,
+  each page as it was when asked, the pages following from page 0's count.
+  It fails for a change the count cannot show (members joining behind the
+  reading position while more leave ahead of it than join there).
 )";
 
 int print_expected(std::string_view group_id, int code_page) {

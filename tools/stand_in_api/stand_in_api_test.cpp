@@ -283,6 +283,48 @@ TEST_F(StandInApi, CountedFaultsLastForTheFirstTriesOfTheirPage) {
               R"({"error":{"error_code":6,"error_msg":"Too many requests per second"}})");
 }
 
+// Each request of a group, in turn: its offset, and the count and first uid
+// of its answer, or the body's start when it is no members page.
+struct ChangeStep {
+  int offset;
+  std::string answer_start;
+};
+
+std::string members_start(int count, int first_uid) {
+  return R"({"response":{"count":)" + std::to_string(count) + R"(,"users":[{"uid":)" + std::to_string(first_uid) + ",";
+}
+
+TEST_F(StandInApi, AChangingGroupChangesOnceItsFirstMembersPageIsAnswered) {
+  const std::string error_10 = R"({"error":{"error_code":10,)";
+  const struct {
+    std::string group;
+    std::vector<ChangeStep> steps;
+  } cases[] = {
+      {"3000-leave5at0",
+       {{0, members_start(3000, 100000)}, {1000, members_start(2995, 101005)}, {995, members_start(2995, 101000)}}},
+      {"3000-leave5at1500", {{0, members_start(3000, 100000)}, {1500, members_start(2995, 101505)}}},
+      {"3000-joinlow5", {{0, members_start(3000, 100000)}, {0, members_start(3005, 99995)}}},
+      {"3000-joinhigh5", {{0, members_start(3000, 100000)}, {2999, members_start(3005, 102999)}}},
+      {"3000-unordered", {{0, members_start(3000, 100001)}, {2, members_start(3000, 100003)}}},
+      // Five more of the first leave after every second members page.
+      {"3000-leave5every2",
+       {{0, members_start(3000, 100000)},
+        {0, members_start(3000, 100000)},
+        {0, members_start(2995, 100005)},
+        {0, members_start(2995, 100005)},
+        {0, members_start(2990, 100010)}}},
+      // A page asked again from a little earlier is still that page.
+      {"3000-leave5at0-error10at1x1",
+       {{0, members_start(3000, 100000)}, {1000, error_10}, {995, members_start(2995, 101000)}}},
+  };
+  for (const auto& c : cases) {
+    for (std::size_t i = 0; i < c.steps.size(); ++i) {
+      const auto body = exchange(page_target(c.group, c.steps[i].offset)).body;
+      EXPECT_EQ(body.substr(0, c.steps[i].answer_start.size()), c.steps[i].answer_start) << c.group << " " << i;
+    }
+  }
+}
+
 TEST_F(StandInApi, CutFaultClosesHalfWayThroughTheAnnouncedBody) {
   const std::string group = "2500-cut1x1";
   Client client(server_->port());

@@ -95,6 +95,23 @@ TEST(StandInExpect, FollowsThePagesTheRunFetches) {
       {"2500-drop1", 1, 0, "", ""},
       {"2500-status500", 1, 0, "", ""},
       {"nosuchgroup", 1, 0, "", ""},
+      // A group that changes once page 0 is in: those who left after being
+      // read are there, those who left before are not, those who joined
+      // behind the reading position are.
+      {"3000-leave5at0", 0, 3000, "\r\n100004;", ""},
+      {"3000-leave5at1500", 0, 2995, "\r\n101499;", "\r\n101500;"},
+      {"3000-joinlow5", 0, 3000, "\r\n102999;", "\r\n99999;"},
+      {"3000-joinhigh5", 0, 3005, "\r\n103004;", ""},
+      {"3000-joinhigh1000", 0, 4000, "\r\n103999;", ""},
+      {"3000-joinlow5-leave3at2000", 0, 2997, "\r\n102003;", "\r\n102000;"},
+      {"500-joinhigh5", 0, 500, "\r\n100499;", "\r\n100500;"},
+      {"3000-leave5every10", 0, 3000, "\r\n100004;", ""},
+      // Listed otherwise than by id: each page as it comes, from page 0's count.
+      {"3000-unordered-leave5at0", 0, 2995, "\r\n101004;", "\r\n101000;"},
+      {"2500-unordered-joinhigh1000", 0, 3000, "\r\n102999;", "\r\n103000;"},
+      // A change the count cannot show, and a page that fails.
+      {"3000-leave5at0-joinhigh5", 1, 0, "", ""},
+      {"3000-leave5at0-fail3", 1, 0, "", ""},
   };
   for (const auto& c : cases) {
     int exit_code = -1;

@@ -39,8 +39,6 @@ constexpr std::array<SpecialMember, 8> special_members = {{
     {8, "淺", "乗", 1},
 }};
 
-constexpr std::uint64_t first_uid = 100000;
-
 void append_number(std::string& out, std::uint64_t value) {
   char digits[20];
   const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
@@ -69,19 +67,22 @@ void append_members_page(std::string& out, std::uint64_t group_size, std::uint64
   out.append(R"(,"users":[)");
   const auto end = offset < group_size ? std::min(group_size, offset + count) : offset;
   for (auto index = offset; index < end; ++index) {
-    const auto member = member_at(index);
     if (index != offset) out.push_back(',');
-    out.append(R"({"uid":)");
-    append_number(out, member.uid);
-    out.append(R"(,"first_name":")");
-    out.append(member.first_name);
-    out.append(R"(","last_name":")");
-    out.append(member.last_name);
-    out.append(R"(","sex":)");
-    out.push_back(static_cast<char>('0' + member.sex));
-    out.push_back('}');
+    append_member(out, member_at(index));
   }
   out.append("]}}");
+}
+
+void append_member(std::string& out, const Member& member) {
+  out.append(R"({"uid":)");
+  append_number(out, member.uid);
+  out.append(R"(,"first_name":")");
+  out.append(member.first_name);
+  out.append(R"(","last_name":")");
+  out.append(member.last_name);
+  out.append(R"(","sex":)");
+  out.push_back(static_cast<char>('0' + member.sex));
+  out.push_back('}');
 }
 
 }  // namespace stand_in

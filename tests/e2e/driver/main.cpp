@@ -20,6 +20,7 @@ constexpr Scenario scenarios[] = {
     {"later_page_fails", later_page_fails},
     {"close_during_run", close_during_run},
     {"whole_group", whole_group},
+    {"changing_group", changing_group},
     {"later_page_api_error", later_page_api_error},
     {"first_page_api_error", first_page_api_error},
     {"first_page_reason_in_code_page", first_page_reason_in_code_page},

@@ -17,6 +17,7 @@ void refused_connection(Session& session);
 void later_page_fails(Session& session);
 void close_during_run(Session& session);
 void whole_group(Session& session);
+void changing_group(Session& session);
 void later_page_api_error(Session& session);
 void first_page_api_error(Session& session);
 void first_page_reason_in_code_page(Session& session);

@@ -11,6 +11,11 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <string_view>
+
 namespace {
 
 constexpr std::string_view full_group = "2500";
@@ -190,6 +195,30 @@ void whole_group(Session& session) {
   run_to_result_ready(session, program, group);
   check_arrangement(session, program, Arrangement::result_ready);
   save_and_check(session, program, session.work_path("whole group.csv"), group);
+}
+
+// A group that changes once page 0 is in: the file holds every member who
+// stayed exactly once, and the log says how the count changed, just before
+// the done line.
+void changing_group(Session& session) {
+  static constexpr struct {
+    std::string_view group;
+    std::string_view counts;
+  } changes[] = {{"3000-leave5at0", "было 3000, стало 2995"}, {"3000-joinlow5", "было 3000, стало 3005"}};
+  const std::string group = utf8(session.options().argument);
+  const auto change =
+      std::find_if(std::begin(changes), std::end(changes), [&](const auto& c) { return c.group == group; });
+  if (change == std::end(changes)) session.stop("no change known for group " + group);
+  Program program(session);
+  run_to_result_ready(session, program, group);
+  const auto lines = log_lines(program);
+  if (session.check(lines.size() >= 2, "the log holds the change and the done line")) {
+    session.check_text(lines.end()[-2],
+                       "Число пользователей группы менялось во время извлечения: " + std::string(change->counts),
+                       "the line before the done line");
+    session.check_text(lines.back(), texts::run_done, "the last log line");
+  }
+  save_and_check(session, program, session.work_path("changing group.csv"), group);
 }
 
 // A later page that fails for good, after its tries, stops the run with the

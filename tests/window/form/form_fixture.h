@@ -2,6 +2,7 @@
 // A main window on the headless back end with a scripted members API.
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -18,7 +19,8 @@ namespace quorix::test_support {
 
 // Answers the pages it holds; any other page fails like a missing page. A
 // page may instead have a script of outcomes, one per request, the last
-// repeated: an answer, or a failure when `failure` is set.
+// repeated: an answer, or a failure when `failure` is set. Its groups never
+// change, so a page is never asked from another offset than its own.
 class ScriptedFetcher final : public PageFetcher {
  public:
   struct Outcome {
@@ -34,7 +36,9 @@ class ScriptedFetcher final : public PageFetcher {
   std::vector<std::chrono::steady_clock::time_point> fetch_times;
   const HeadlessBackEnd* screen = nullptr;
 
-  std::string fetch_page(std::string_view, int page, std::string) override {
+  std::string fetch_page(std::string_view, std::int32_t offset, std::string) override {
+    if (offset % page_size != 0) throw std::logic_error("offset " + std::to_string(offset) + " is no page's");
+    const int page = offset / page_size;
     const auto tries = std::count(fetched.begin(), fetched.end(), page);
     fetched.push_back(page);
     if (screen) fetch_times.push_back(screen->clock);
