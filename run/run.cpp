@@ -14,14 +14,14 @@ namespace {
 
 constexpr const char* wrong_reference = "Введена неправильная ссылка или ID группы";
 
-// A page's lines go to the result list as one block, never longer than the
-// page text: each member's delimiters there take more room than its line's.
-// `lines` keeps its memory from page to page. Members read already stay out.
-void append_page_members(RunWindow& window, std::string& lines, ReadingPosition& position) {
-  lines.clear();
-  lines.reserve(window.response_text().size());
-  append_member_lines(lines, window.response_text(), double_byte_lead_bytes(), position);
-  window.append_result_lines(lines);
+// A page's lines go straight to the result list, never longer than the page
+// text: each member's delimiters there take more room than its line's.
+// Members read already stay out.
+void append_page_members(RunWindow& window, ReadingPosition& position) {
+  const std::string& page_text = window.response_text();
+  window.append_result_lines(page_text.size(), [&](std::string& list) {
+    append_member_lines(list, page_text, double_byte_lead_bytes(), position);
+  });
 }
 
 void log_progress(RunWindow& window, std::int32_t count) {
@@ -82,9 +82,8 @@ void extraction_run(RunWindow& window, PageFetcher& fetcher, RequestPace& pace) 
   window.append_log_line("Количество пользователей группы: " + std::to_string(count));
 
   window.clear_result_list();
-  std::string lines;
   ReadingPosition position(count);
-  append_page_members(window, lines, position);
+  append_page_members(window, position);
   window.expect_result_lines(count);
   log_progress(window, count);
 
@@ -101,7 +100,7 @@ void extraction_run(RunWindow& window, PageFetcher& fetcher, RequestPace& pace) 
       const auto answer = position.weigh(readable_member_count(window.response_text(), double_byte_lead_bytes()));
       if (answer == ReadingPosition::Answer::take) break;
     }
-    append_page_members(window, lines, position);
+    append_page_members(window, position);
     log_progress(window, count);
     window.scroll_log_one_line();
   }

@@ -125,7 +125,7 @@ class LineList : public Control {
   // throws, the list is cut back to what it held before: a page that fails
   // half-way leaves none of its lines.
   template <class Write>
-  void append_lines(std::size_t most_bytes, Write write);
+  void append_lines(std::size_t most_bytes, Write&& write);
   // Makes room for about `count` lines as long as those held so far, within
   // a cap whatever the count; the room is only a hint and may be refused.
   void expect_lines(std::int32_t count);
@@ -140,7 +140,7 @@ class LineList : public Control {
 };
 
 template <class Write>
-void LineList::append_lines(std::size_t most_bytes, Write write) {
+void LineList::append_lines(std::size_t most_bytes, Write&& write) {
   make_room(most_bytes);
   const std::size_t start = text_.size();
   try {
