@@ -151,7 +151,7 @@ void TForm1::set_visible(quorix::RunControl control, bool visible) {
 
 std::string TForm1::set_response_text(std::string page_text) { return Memo1.set_text(std::move(page_text)); }
 
-const std::string& TForm1::response_text() { return Memo1.text(); }
+const std::string& TForm1::response_text() { return Memo1.text_as_set(); }
 
 void TForm1::clear_result_list() { Memo2.clear(); }
 
