@@ -1,7 +1,9 @@
 #pragma once
 // What the run needs of the members API, one page of up to 1000 members, and
 // what any fetcher gives it: below both, so neither reaches up to the other.
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -19,23 +21,47 @@ inline constexpr int page_size = 1000;
 // text that does not close. English on purpose, like every failure text.
 inline constexpr const char* connection_closed = "Connection Closed Gracefully.";
 
+// What else a failure may tell whoever asks again.
+struct FetchHints {
+  // The server said it gets too many requests ("429 Too Many Requests").
+  bool slow_down = false;
+  // The wait the server asked for before the next try ("Retry-After").
+  std::chrono::seconds wait_asked{0};
+  // A kept connection failed before the first byte of its answer: it was
+  // dead already, so the request got no answer and may go again at once,
+  // on a new connection.
+  bool unanswered_on_kept_connection = false;
+};
+
 class FetchError : public std::runtime_error {
  public:
-  FetchError(const std::string& message, bool passing) : std::runtime_error(message), passing_(passing) {}
+  FetchError(const std::string& message, bool passing, FetchHints hints = {})
+      : std::runtime_error(message), passing_(passing), hints_(hints) {}
   bool passing() const { return passing_; }
+  const FetchHints& hints() const { return hints_; }
 
  private:
   bool passing_;
+  FetchHints hints_;
 };
+
+// Called at least every 100 ms while a fetch waits for the network; the
+// time it takes counts against no limit of the fetch, and what it throws
+// leaves the fetch.
+using WhileFetchWaits = std::function<void()>;
 
 class PageFetcher {
  public:
   virtual ~PageFetcher() = default;
+  // A run begins: the fetcher looks its host up again at its next fetch,
+  // and not again until the next run.
+  virtual void run_starts() = 0;
   // The raw body bytes of a success answer for the page of members from
   // `offset` on; throws FetchError with the failure's message otherwise.
   // `room`, a former answer, lends its memory, so that a run's pages need no
   // fresh memory each; nothing of its bytes remains.
-  virtual std::string fetch_page(std::string_view group_id, std::int32_t offset, std::string room) = 0;
+  virtual std::string fetch_page(std::string_view group_id, std::int32_t offset, std::string room,
+                                 const WhileFetchWaits& while_waiting) = 0;
 };
 
 }  // namespace quorix

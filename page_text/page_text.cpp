@@ -241,12 +241,6 @@ std::optional<std::int32_t> readable_member_count(std::string_view page_text, co
   return integer_value(*text);
 }
 
-bool ends_answer(std::string_view page_text, const LeadBytes* lead_bytes) {
-  const SearchText search(page_text, lead_bytes);
-  const auto last = search.bytes().find_last_not_of(" \t\r\n");
-  return last != not_found && search.bytes()[last] == '}';
-}
-
 MemberScanner::MemberScanner(std::string_view page_text, const LeadBytes* lead_bytes)
     : text_(page_text), search_(page_text, lead_bytes) {}
 

@@ -32,10 +32,6 @@ std::optional<std::int32_t> member_count(std::string_view page_text, const LeadB
 // page's count only tells whether the group changed, never ends the run.
 std::optional<std::int32_t> readable_member_count(std::string_view page_text, const LeadBytes* lead_bytes = nullptr);
 
-// Whether the page text ends with the `}` that closes the answer, blanks
-// after it allowed. A members page without it was cut short.
-bool ends_answer(std::string_view page_text, const LeadBytes* lead_bytes = nullptr);
-
 // What an answer that is not a members page says instead. `code` is the
 // API's error code as the envelope writes it, empty when it names none.
 struct ApiError {

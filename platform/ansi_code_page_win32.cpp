@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ansi_code_page.h"
+#include "platform/wide_text_win32.h"
 
 namespace quorix {
 namespace {
@@ -45,9 +46,9 @@ UnitSet find_delimiter_best_fits() {
   UnitSet units;
   for (std::size_t unit = 0x80; unit < units.size(); ++unit) {
     if (is_surrogate(unit)) continue;
-    const wchar_t wide = static_cast<wchar_t>(unit);
+    const auto wide_unit = static_cast<wchar_t>(unit);
     char bytes[8];
-    if (WideCharToMultiByte(CP_ACP, 0, &wide, 1, bytes, sizeof bytes, nullptr, nullptr) == 1 &&
+    if (WideCharToMultiByte(CP_ACP, 0, &wide_unit, 1, bytes, sizeof bytes, nullptr, nullptr) == 1 &&
         is_page_text_delimiter(bytes[0]))
       units.set(unit);
   }
@@ -67,11 +68,10 @@ std::unique_ptr<LeadBytes> make_lead_bytes() {
 
 std::string to_ansi(std::u16string_view text) {
   if (text.empty()) return {};
-  const auto* wide = reinterpret_cast<const wchar_t*>(text.data());
   const int length = length_of(text.size());
-  const int size = WideCharToMultiByte(CP_ACP, 0, wide, length, nullptr, 0, nullptr, nullptr);
+  const int size = WideCharToMultiByte(CP_ACP, 0, wide(text), length, nullptr, 0, nullptr, nullptr);
   std::string out(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_ACP, 0, wide, length, out.data(), size, nullptr, nullptr);
+  WideCharToMultiByte(CP_ACP, 0, wide(text), length, out.data(), size, nullptr, nullptr);
   return out;
 }
 
@@ -80,7 +80,7 @@ std::u16string from_ansi(std::string_view text) {
   const int length = length_of(text.size());
   const int size = MultiByteToWideChar(CP_ACP, 0, text.data(), length, nullptr, 0);
   std::u16string out(static_cast<std::size_t>(size), u'\0');
-  MultiByteToWideChar(CP_ACP, 0, text.data(), length, reinterpret_cast<wchar_t*>(out.data()), size);
+  MultiByteToWideChar(CP_ACP, 0, text.data(), length, wide(out), size);
   return out;
 }
 

@@ -14,7 +14,7 @@ std::u16string full_path(const std::u16string& path) {
   const DWORD size = GetFullPathNameW(wide(path), 0, nullptr, nullptr);
   if (size == 0) return path;
   std::u16string buffer(size, u'\0');
-  const DWORD length = GetFullPathNameW(wide(path), size, reinterpret_cast<wchar_t*>(buffer.data()), nullptr);
+  const DWORD length = GetFullPathNameW(wide(path), size, wide(buffer), nullptr);
   if (length == 0 || length >= size) return path;
   buffer.resize(length);
   return buffer;
@@ -25,8 +25,7 @@ std::u16string system_text(DWORD error) {
   const DWORD length =
       FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::u16string result =
-      length != 0 ? trimmed_system_text(std::u16string_view(reinterpret_cast<const char16_t*>(text), length)) : u"";
+  std::u16string result = length != 0 ? trimmed_system_text(std::u16string_view(utf16(text), length)) : u"";
   LocalFree(text);
   return result;
 }

@@ -1,10 +1,12 @@
 #pragma once
-// A blocking IPv4 TCP connection with bounded waits. Failures throw
-// SocketError carrying the Windows Sockets number and the message
-// "Socket Error # <n>\r\n<text>", the same on every system.
+// An IPv4 TCP connection with bounded waits, each waited in slices so that
+// the caller's work goes on meanwhile. Failures throw SocketError carrying
+// the Windows Sockets number and the message "Socket Error # <n>\r\n<text>",
+// the same on every system.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -39,20 +41,39 @@ class SocketError : public std::runtime_error {
 // "Socket Error # <code>\r\n<text>"; the text is empty for unknown numbers.
 std::string socket_error_message(int code);
 
+// Called between the slices of a wait for the network, at least every
+// `wait_slice`. The time it takes counts against no limit, and what it
+// throws abandons the wait.
+using WhileWaiting = std::function<void()>;
+inline constexpr std::chrono::milliseconds wait_slice{50};
+
 class Connection {
  public:
   virtual ~Connection() = default;
-  virtual void send_all(const char* data, std::size_t size) = 0;
+  // Waits at most `limit` for room to send (10060 "Connection timed out."
+  // when it passes).
+  virtual void send_all(const char* data, std::size_t size, std::chrono::milliseconds limit,
+                        const WhileWaiting& while_waiting) = 0;
   // Waits at most `limit` for data; returns the bytes read (0: the peer
-  // closed), or -1 when the limit passed without a byte.
-  virtual std::ptrdiff_t receive(char* buffer, std::size_t size, std::chrono::milliseconds limit) = 0;
+  // closed), or -1 when the limit passed without a byte. Bytes that are
+  // there already cost no wait.
+  virtual std::ptrdiff_t receive(char* buffer, std::size_t size, std::chrono::milliseconds limit,
+                                 const WhileWaiting& while_waiting) = 0;
   // True when the connection is no good for another request: the peer has
-  // closed or reset it, or has sent bytes nobody asked for. Polls at most 1 ms.
+  // closed or reset it, or has sent bytes nobody asked for. Does not wait.
   virtual bool closed_by_peer() = 0;
 };
 
-// Resolves `host` to an IPv4 address and connects within `limit`
-// (10060 "Connection timed out." when it passes).
-std::unique_ptr<Connection> connect_tcp(const std::string& host, std::uint16_t port, std::chrono::milliseconds limit);
+struct Ipv4Address {
+  std::uint32_t network_order = 0;
+};
+
+// The host's first IPv4 address (11001 "Host not found." when it has none).
+// The lookup itself may wait as long as the system's resolver takes.
+Ipv4Address resolve_ipv4(const std::string& host);
+
+// Connects within `limit` (10060 "Connection timed out." when it passes).
+std::unique_ptr<Connection> connect_tcp(Ipv4Address address, std::uint16_t port, std::chrono::milliseconds limit,
+                                        const WhileWaiting& while_waiting);
 
 }  // namespace quorix

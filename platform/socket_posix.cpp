@@ -1,18 +1,15 @@
 // POSIX sockets, with the system's errors reported as Windows Sockets numbers
 // so that every build shows the same messages.
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 
-#include "platform/receive_timeout.h"
+#include "platform/sliced_wait.h"
 #include "platform/socket.h"
 
 namespace quorix {
@@ -60,21 +57,22 @@ int windows_number(int error) {
 
 [[noreturn]] void fail_with_errno() { throw SocketError(windows_number(errno)); }
 
-int milliseconds(std::chrono::milliseconds limit) {
-  return static_cast<int>(std::min<long long>(limit.count(), 0x7fffffff));
+// Waits for `events` on `fd`, in slices; false when `limit` passed.
+bool wait_for(int fd, short events, std::chrono::milliseconds limit, const WhileWaiting& while_waiting) {
+  return wait_in_slices(limit, while_waiting, [&](std::chrono::milliseconds slice) {
+    pollfd entry{fd, events, 0};
+    for (;;) {
+      const int ready = ::poll(&entry, 1, static_cast<int>(slice.count()));
+      if (ready >= 0) return ready > 0;
+      if (errno != EINTR) fail_with_errno();
+    }
+  });
 }
 
-// Waits for `events` on `fd` for at most `limit`; false when it passed.
-bool wait_for(int fd, short events, std::chrono::milliseconds limit) {
-  pollfd entry{fd, events, 0};
-  for (;;) {
-    const int ready = ::poll(&entry, 1, milliseconds(limit));
-    if (ready > 0) return true;
-    if (ready == 0) return false;
-    if (errno != EINTR) fail_with_errno();
-  }
-}
+bool would_block() { return errno == EAGAIN || errno == EWOULDBLOCK; }
 
+// Non-blocking for good: a call that finds its bytes (or its room) costs one
+// system call, and only one that finds none waits, in slices.
 class PosixConnection : public Connection {
  public:
   explicit PosixConnection(int fd) : fd_(fd) {}
@@ -82,48 +80,48 @@ class PosixConnection : public Connection {
   PosixConnection(const PosixConnection&) = delete;
   PosixConnection& operator=(const PosixConnection&) = delete;
 
-  void send_all(const char* data, std::size_t size) override {
+  void send_all(const char* data, std::size_t size, std::chrono::milliseconds limit,
+                const WhileWaiting& while_waiting) override {
     while (size > 0) {
       const ssize_t sent = ::send(fd_, data, size, MSG_NOSIGNAL);
       if (sent < 0) {
         if (errno == EINTR) continue;
-        fail_with_errno();
+        if (!would_block()) fail_with_errno();
+        if (!wait_for(fd_, POLLOUT, limit, while_waiting)) throw SocketError(socket_error::timed_out);
+        continue;
       }
       data += sent;
       size -= static_cast<std::size_t>(sent);
     }
   }
 
-  std::ptrdiff_t receive(char* buffer, std::size_t size, std::chrono::milliseconds limit) override {
-    const bool ready = timeout_.prepare(
-        limit, [&] { return wait_for(fd_, POLLIN, limit); },
-        [&](long long ms) {
-          const timeval wait{static_cast<time_t>(ms / 1000), static_cast<suseconds_t>(ms % 1000 * 1000)};
-          if (::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait) != 0) fail_with_errno();
-        });
-    if (!ready) return -1;
+  std::ptrdiff_t receive(char* buffer, std::size_t size, std::chrono::milliseconds limit,
+                         const WhileWaiting& while_waiting) override {
+    bool waited = false;
     for (;;) {
       const ssize_t got = ::recv(fd_, buffer, size, 0);
       if (got >= 0) return got;
-      if (errno == EAGAIN || errno == EWOULDBLOCK) return -1;
-      if (errno != EINTR) fail_with_errno();
+      if (errno == EINTR) continue;
+      if (!would_block()) fail_with_errno();
+      if (waited || !wait_for(fd_, POLLIN, limit, while_waiting)) return -1;
+      waited = true;
     }
   }
 
+  // As the Winsock file's, but for the error's source.
   bool closed_by_peer() override {
-    // A close that has arrived shows at once; waiting the allowed 1 ms would
-    // cost every page of a healthy connection that millisecond.
-    if (!wait_for(fd_, POLLIN, std::chrono::milliseconds(0))) return false;
     char byte;
-    return ::recv(fd_, &byte, 1, MSG_PEEK | MSG_DONTWAIT) != -1 || errno != EAGAIN;
+    return ::recv(fd_, &byte, 1, MSG_PEEK) != -1 || !would_block();
   }
 
  private:
   int fd_;
-  ReceiveTimeout timeout_;
 };
 
-in_addr resolve(const std::string& host) {
+}  // namespace
+
+// As the Winsock file's, but for the failures each system can name.
+Ipv4Address resolve_ipv4(const std::string& host) {
   addrinfo hints{};
   hints.ai_family = AF_INET;
   hints.ai_socktype = SOCK_STREAM;
@@ -134,35 +132,29 @@ in_addr resolve(const std::string& host) {
   // Every other lookup failure (unknown name, no answer, no server) is what
   // Windows reports as "Host not found.".
   if (status != 0 || found == nullptr) throw SocketError(socket_error::host_not_found);
-  const in_addr address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
+  const Ipv4Address address{reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr.s_addr};
   ::freeaddrinfo(found);
   return address;
 }
 
-}  // namespace
-
-std::unique_ptr<Connection> connect_tcp(const std::string& host, std::uint16_t port, std::chrono::milliseconds limit) {
+std::unique_ptr<Connection> connect_tcp(Ipv4Address to, std::uint16_t port, std::chrono::milliseconds limit,
+                                        const WhileWaiting& while_waiting) {
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(port);
-  address.sin_addr = resolve(host);
+  address.sin_addr.s_addr = to.network_order;
 
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) fail_with_errno();
   auto connection = std::make_unique<PosixConnection>(fd);
-
-  // Non-blocking only while connecting, so that the attempt can be bounded.
-  const int flags = ::fcntl(fd, F_GETFL);
-  ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
   if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
     if (errno != EINPROGRESS) fail_with_errno();
-    if (!wait_for(fd, POLLOUT, limit)) throw SocketError(socket_error::timed_out);
+    if (!wait_for(fd, POLLOUT, limit, while_waiting)) throw SocketError(socket_error::timed_out);
     int error = 0;
     socklen_t length = sizeof error;
     ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length);
     if (error != 0) throw SocketError(windows_number(error));
   }
-  ::fcntl(fd, F_SETFL, flags);
   return connection;
 }
 

@@ -2,10 +2,14 @@
 // One page of the run: fetched into the response buffer and tried again for
 // as long as its failure may pass. An answer of the API that says it gets
 // too many requests a second slows the client down and is asked again; a
-// passing fault of a later page (the network's, a 5xx status, the API's own
-// errors 1 and 10) is tried seven times, over about a minute. Page 0 is tried
-// once but for the rate limit, and its waits handle no events: the input
-// line is still there.
+// passing fault of a later page (the network's, a cut page, a 5xx, 408 or
+// 429 status, the API's own errors 1 and 10) is tried seven times, over
+// about a minute, or longer where the server asks for a longer wait, each
+// wait named by the log's last line. Page 0 is tried once but for the rate
+// limit. A request that met a kept connection already dead goes once more at
+// once, on a new one: that is no try. Every wait, the network's too, lets the
+// window handle its events; until page 0 is in, not its input, since the
+// input line is still there.
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -36,15 +40,22 @@ class PageReader {
   // Page `page`, asked from `offset`. Leaves its last answer in the response
   // buffer.
   PageOutcome read(int page, std::int32_t offset);
+  // The last page text read, as converted: the response buffer shows it, but
+  // the user may have typed into that box since.
+  const std::string& page_text() const { return page_text_; }
 
  private:
   struct Try {
     PageOutcome outcome;
-    bool passing = false;       // may pass if tried again later
-    bool rate_limited = false;  // the API asked to slow down
+    bool passing = false;                     // may pass if tried again later
+    bool rate_limited = false;                // the API's own answer that it gets too many requests
+    bool slow_down = false;                   // that answer, or the server's status that says so
+    std::chrono::milliseconds wait_asked{0};  // by the server, before the next try
   };
 
   Try try_once(int page, std::int32_t offset);
+  Try read_page_text(int page, std::int32_t offset);
+  std::string fetch(int page, std::int32_t offset);
   void wait(std::chrono::milliseconds duration, RunWait reason, int page);
 
   RunWindow& window_;
@@ -54,6 +65,7 @@ class PageReader {
   // Former texts, for their memory: a page's worth of fresh memory costs
   // page faults on every page.
   std::string spare_answer_;
+  std::string page_text_;
   std::string spare_page_text_;  // the response buffer's
 };
 

@@ -1,13 +1,9 @@
 #include "run/run.h"
 
-#include <cstdint>
-#include <stdexcept>
 #include <string>
 
 #include "page_text/group_reference.h"
 #include "page_text/page_text.h"
-#include "run/page_reader.h"
-#include "run/reading_position.h"
 
 namespace quorix {
 namespace {
@@ -17,8 +13,7 @@ constexpr const char* wrong_reference = "Введена неправильная
 // A page's lines go straight to the result list, never longer than the page
 // text: each member's delimiters there take more room than its line's.
 // Members read already stay out.
-void append_page_members(RunWindow& window, ReadingPosition& position) {
-  const std::string& page_text = window.response_text();
+void append_page_members(RunWindow& window, const std::string& page_text, ReadingPosition& position) {
   window.append_result_lines(page_text.size(), [&](std::string& list) {
     append_member_lines(list, page_text, double_byte_lead_bytes(), position);
   });
@@ -60,57 +55,77 @@ bool read_first_page(RunWindow& window, PageReader& pages) {
 
 }  // namespace
 
-void extraction_run(RunWindow& window, PageFetcher& fetcher, RequestPace& pace) {
-  const std::string reference = window.read_input();
+void ExtractionRun::start() {
+  const std::string reference = window_.read_input();
   if (is_blank_reference(reference)) return;
-  PageReader pages(window, fetcher, pace, group_identifier(reference));
-  std::int32_t count = 0;
+  failed_page_ = 0;
+  fetcher_.run_starts();
+  pages_ = std::make_unique<PageReader>(window_, fetcher_, pace_, group_identifier(reference));
+  count_ = 0;
 
-  window.set_log_height(LogPanelHeight::full);
-  window.set_visible(RunControl::log_panel, true);
-  window.append_log_line("Начинается процесс извлечения ID");
+  window_.set_log_height(LogPanelHeight::full);
+  window_.set_visible(RunControl::log_panel, true);
+  window_.append_log_line("Начинается процесс извлечения ID");
 
-  if (!read_first_page(window, pages)) return;
+  if (!read_first_page(window_, *pages_)) return;
 
-  window.set_visible(RunControl::log_panel, true);
-  window.set_visible(RunControl::input_line, false);
-  window.set_visible(RunControl::prompt, false);
-  window.set_visible(RunControl::picture_button, false);
-  window.process_pending_events();
+  window_.set_visible(RunControl::log_panel, true);
+  window_.set_visible(RunControl::input_line, false);
+  window_.set_visible(RunControl::prompt, false);
+  window_.set_visible(RunControl::picture_button, false);
+  window_.process_pending_events(EventScope::all);
 
-  if (const auto reported = member_count(window.response_text(), double_byte_lead_bytes())) count = *reported;
-  window.append_log_line("Количество пользователей группы: " + std::to_string(count));
+  if (const auto reported = member_count(pages_->page_text(), double_byte_lead_bytes())) count_ = *reported;
+  window_.append_log_line("Количество пользователей группы: " + std::to_string(count_));
 
-  window.clear_result_list();
-  ReadingPosition position(count);
-  append_page_members(window, position);
-  window.expect_result_lines(count);
-  log_progress(window, count);
+  window_.clear_result_list();
+  position_.emplace(count_);
+  append_page_members(window_, pages_->page_text(), *position_);
+  window_.expect_result_lines(count_);
+  log_progress(window_, count_);
+  read_pages_from(1);
+}
 
+// The window is back as the run left it when the page failed; the log goes
+// on below its lines.
+void ExtractionRun::go_on() {
+  const int page = failed_page_;
+  failed_page_ = 0;
+  window_.set_log_height(LogPanelHeight::full);
+  window_.set_visible(RunControl::picture_button, false);
+  window_.show_run_progress(window_.result_line_count(), count_);
+  read_pages_from(page);
+}
+
+void ExtractionRun::read_pages_from(int first) {
   // On purpose: a count that is a multiple of 1000 asks for one more, empty
   // page; the pages follow from the count, the highest one seen.
-  for (int page = 1; page <= position.last_page(); ++page) {
-    window.process_pending_events();
+  for (int page = first; page <= position_->last_page(); ++page) {
+    window_.process_pending_events(EventScope::all);
     // A page is asked again at once when members left ahead of it.
     for (;;) {
-      const PageOutcome outcome = pages.read(page, position.offset(page));
+      const PageOutcome outcome = pages_->read(page, position_->offset(page));
       // Unlike page 0's, a later page's failure is not the user's doing: it
-      // leaves the run for the error report, the window as it stands.
-      if (outcome.kind != PageOutcome::Kind::members) throw std::runtime_error(outcome.failure);
-      const auto answer = position.weigh(readable_member_count(window.response_text(), double_byte_lead_bytes()));
+      // leaves the run for the error report, the window as it stands, and the
+      // run keeps its place.
+      if (outcome.kind != PageOutcome::Kind::members) {
+        failed_page_ = page;
+        throw PageFailed(outcome.failure);
+      }
+      const auto answer = position_->weigh(readable_member_count(pages_->page_text(), double_byte_lead_bytes()));
       if (answer == ReadingPosition::Answer::take) break;
     }
-    append_page_members(window, position);
-    log_progress(window, count);
-    window.scroll_log_one_line();
+    append_page_members(window_, pages_->page_text(), *position_);
+    log_progress(window_, count_);
+    window_.scroll_log_one_line();
   }
 
-  if (const auto change = position.change_line()) window.append_log_line(*change);
-  window.set_log_height(LogPanelHeight::above_button);
-  window.append_log_line("Извлечение завершено, можно сохранить результат");
-  window.scroll_log_one_line();
-  window.switch_to_save_mode();
-  window.show_run_end(RunEnd::whole_list);
+  if (const auto change = position_->change_line()) window_.append_log_line(*change);
+  window_.set_log_height(LogPanelHeight::above_button);
+  window_.append_log_line("Извлечение завершено, можно сохранить результат");
+  window_.scroll_log_one_line();
+  window_.switch_to_save_mode();
+  window_.show_run_end(RunEnd::whole_list);
 }
 
 }  // namespace quorix

@@ -24,10 +24,10 @@ class RunWindow {
   virtual void set_log_height(LogPanelHeight height) = 0;
   virtual void scroll_log_one_line() = 0;
   virtual void set_visible(RunControl control, bool visible) = 0;
-  // The response buffer: reading gives back exactly the bytes last set.
-  // Setting gives back the former text, whose memory the next page may reuse.
+  // The response buffer, which shows each page text and keeps its bytes as
+  // set. Setting gives back the former text, whose memory the next page may
+  // reuse. The run never reads it back: the user may type into it.
   virtual std::string set_response_text(std::string page_text) = 0;
-  virtual const std::string& response_text() = 0;
   virtual void clear_result_list() = 0;
   // Lets `write` append lines, each followed by CR LF, straight to the
   // result list's own text, with room made for `most_bytes` beforehand. A
@@ -37,11 +37,17 @@ class RunWindow {
   // A hint, never a promise: the result list will come to about `count`
   // lines like those it holds, so it may make room for them at once.
   virtual void expect_result_lines(std::int32_t count) = 0;
-  virtual void process_pending_events() = 0;
-  // Time goes through the window so that tests need not wait. During a wait
-  // with `process_events` the window repaints and sees a close request.
+  virtual void process_pending_events(EventScope scope) = 0;
+  // Time goes through the window so that tests need not wait; the window
+  // handles the events of `scope` during a wait.
   virtual std::chrono::steady_clock::time_point now() = 0;
-  virtual void wait(std::chrono::milliseconds duration, RunWait reason, bool process_events) = 0;
+  virtual void wait(std::chrono::milliseconds duration, RunWait reason, EventScope scope) = 0;
+  // The log panel's last line while a failed page waits to be asked again:
+  // the wait and the failure (ANSI code page bytes) as the error report
+  // would show it. Replaced by the next, removed by `remove_retry_line`, so
+  // that the log keeps no trace of it.
+  virtual void show_retry_line(std::chrono::seconds wait, std::string_view ansi_failure) = 0;
+  virtual void remove_retry_line() = 0;
   // How far the run is, for what shows of it outside the window: members
   // read of the count after each page, and how a run that returns ends. A
   // failure that leaves the run is seen by whoever catches it.

@@ -45,8 +45,12 @@ for path in files:
         faults.append(f"{path}: its folder is not in cmake/layers.txt")
         continue
     for header in include.findall((top / path).read_text(encoding="utf-8")):
-        if header.split("/")[0] not in top_folders:
-            continue  # beside the file, or outside the project
+        beside = ((top / path).parent / header).resolve()
+        if beside.is_file() and beside.is_relative_to(top):
+            # A path from the file's own folder reaches the same layers.
+            header = beside.relative_to(top).as_posix()
+        elif header.split("/")[0] not in top_folders:
+            continue  # outside the project
         target = folder_of(header)
         if target is None or target not in reachable[own]:
             faults.append(f"{path}: includes \"{header}\", but {own}/ does not build on {target or 'its folder'}")

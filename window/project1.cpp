@@ -9,7 +9,7 @@
 #include "platform/ansi_code_page.h"
 #include "window/form/error_report_text.h"
 #include "window/form/form1.h"
-#include "window/win32/back_end.h"
+#include "window/win32/win32_back_end.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   quorix::Win32BackEnd application(instance);

@@ -12,6 +12,11 @@ enum class LogPanelHeight { full, above_button };
 // passing fault).
 enum class RunWait { pace, retry };
 
+// Which pending events a run lets the window handle: all of them once the
+// input line and the picture button are hidden; before that only repaints
+// and a close request, so that nothing can start a second run.
+enum class EventScope { all, no_input };
+
 // How a run that returns ends: with the whole list, or at its first page
 // with the message that the reference is wrong.
 enum class RunEnd { whole_list, first_page_failed };

@@ -12,6 +12,7 @@
 
 #include "bench/page_text/sample_answer.h"
 #include "page_text/page_text.h"
+#include "page_text/whole_object.h"
 
 namespace {
 
@@ -65,6 +66,12 @@ void BM_MemberCount(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page_text().size()));
 }
 
+// Whether the page is one whole answer: one more pass over the page text.
+void BM_WholeObject(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(quorix::is_whole_object(page_text()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page_text().size()));
+}
+
 void BM_ConvertAnswer(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(quorix::convert_answer(answer()));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * answer().size()));
@@ -96,6 +103,7 @@ BENCHMARK(BM_MemmemPageText);
 BENCHMARK(BM_MemchrAnswer);
 BENCHMARK(BM_MemberLines);
 BENCHMARK(BM_MemberCount);
+BENCHMARK(BM_WholeObject);
 BENCHMARK(BM_ConvertAnswer);
 BENCHMARK(BM_StdRegexMemberLines);
 
@@ -130,6 +138,7 @@ int main(int argc, char** argv) {
   for (const char* floor : {"BM_MemchrPageText", "BM_MemmemPageText"}) {
     print_ratio(reporter, "BM_MemberLines", floor);
     print_ratio(reporter, "BM_MemberCount", floor);
+    print_ratio(reporter, "BM_WholeObject", floor);
     print_ratio(reporter, "BM_StdRegexMemberLines", floor);
   }
   print_ratio(reporter, "BM_ConvertAnswer", "BM_MemchrAnswer");

@@ -120,15 +120,6 @@ std::string count(std::string_view page_text, const LeadBytes& lead) {
   }
 }
 
-bool reference_ends_answer(const Characters& text) {
-  for (std::size_t i = text.count(); i-- > 0;) {
-    const auto byte = text.byte(i);
-    if (byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n') continue;
-    return byte == '}';
-  }
-  return false;
-}
-
 // The error envelope's code and text, each nothing when absent or empty.
 struct Pieces {
   std::optional<std::string_view> code, text;
@@ -164,16 +155,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   if (scanner_lines(page_text, lead) != reference_lines(text)) std::abort();
   if (count(page_text, lead) != reference_count(text)) std::abort();
-  if (quorix::ends_answer(page_text, &lead) != reference_ends_answer(text)) std::abort();
   if (quorix::has_invalid_group_marker(page_text, &lead) != (text.find(R"("error_msg":"Invalid group id")", 0) != none))
     std::abort();
 
   const auto error = quorix::api_error(page_text, &lead);
   if (!error || !page_text.starts_with(R"({"error":)")) return 0;
+  // The whole message, so that an error text that reads like the fallback
+  // is told apart from it.
   const Pieces pieces = reference_pieces(text);
   if (error->code != pieces.code.value_or("")) std::abort();
-  const bool says_why = pieces.code || pieces.text;
-  if (says_why != (error->message != "Unexpected API answer")) std::abort();
-  if (pieces.text && !error->message.ends_with(*pieces.text)) std::abort();
+  std::string message = "Unexpected API answer";
+  if (pieces.code || pieces.text) {
+    message.clear();
+    if (pieces.code) message.append("API Error # ").append(*pieces.code);
+    if (pieces.code && pieces.text) message.append("\r\n");
+    if (pieces.text) message.append(*pieces.text);
+  }
+  if (error->message != message) std::abort();
   return 0;
 }

@@ -86,6 +86,9 @@ const AnswerCase answers[] = {
      AtEnd::stall},
     {"ChunkSizeEmpty", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n\r\n", "Invalid chunk size.",
      AtEnd::stall},
+    // Digits then garbage: no size is read from the digits alone.
+    {"ChunkSizeWithGarbageAfterItsDigits",
+     "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5x\r\nhello\r\n0\r\n\r\n", "Invalid chunk size."},
     {"ChunkSizeAbsurd", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nFFFFFFFFFFFFFFFFF1\r\n",
      "Invalid chunk size.", AtEnd::stall},
     {"StallBeforeStatusLine", "", "Read Timeout", AtEnd::stall},
@@ -167,6 +170,10 @@ INSTANTIATE_TEST_SUITE_P(Heads, AnswerHeadRules,
                                            HeadCase{"HTTP/1.1\r\n", -1, false, false},
                                            HeadCase{"HTTP/1.1 200 OK\r\nConnection: CLOSE\r\n", 200, true, true},
                                            HeadCase{"HTTP/1.1 200 OK\r\nProxy-Connection: close\r\n", 200, true, true},
+                                           // A field's name matches in any letter case.
+                                           HeadCase{"HTTP/1.1 200 OK\r\nconnection: close\r\n", 200, true, true},
+                                           HeadCase{"HTTP/1.1 200 OK\r\nproxy-connection: close\r\n", 200, true, true},
+                                           HeadCase{"HTTP/1.1 200 OK\r\nlocation: http://x/\r\n", 200, false, false},
                                            HeadCase{"HTTP/1.1 200 OK\r\nConnection: keep-alive\r\n", 200, true, false},
                                            HeadCase{"HTTP/1.0 200 OK\r\n", 200, true, false}));
 

@@ -206,26 +206,58 @@ INSTANTIATE_TEST_SUITE_P(
         ReconnectCase{"ReadTimeout", {server::read_request(), server::send("HTTP/1.1 200 OK\r\n")}, "Read Timeout"}),
     [](const auto& test) { return std::string(test.param.name); });
 
-// Pages that follow at once go out unpolled; a server that closes a kept
-// connection at that moment, without saying so, costs the page a passing
-// fault, which the run tries again, on a new connection.
-TEST(HttpClient, AConnectionClosedAMomentAfterItsAnswerFailsTheNextPageAsPassing) {
-  ScriptedServer s({{server::read_request(), server::send(ok_hello), server::close_connection()},
-                    {server::read_request(), server::send(ok_hello)}});
+struct KeptConnectionCase {
+  const char* name;
+  ConnectionScript after_an_answer;  // the kept connection's steps after its first answer
+  bool unanswered;                   // dead before the first byte of the second answer
+};
+
+void PrintTo(const KeptConnectionCase& c, std::ostream* out) { *out << c.name; }
+
+class KeptConnection : public ::testing::TestWithParam<KeptConnectionCase> {};
+
+// Pages that follow at once go out unpolled on a kept connection. One that
+// the server closed or broke before the first byte of the answer was dead
+// already: the failure says so, and the request may go again at once. One
+// that broke later is a failure like any other. Either way the next request
+// goes out on a new connection.
+TEST_P(KeptConnection, ToldDeadOnlyBeforeTheFirstByteOfTheAnswer) {
+  ConnectionScript kept = {server::read_request(), server::send(ok_hello)};
+  kept.insert(kept.end(), GetParam().after_an_answer.begin(), GetParam().after_an_answer.end());
+  ScriptedServer s({kept, {server::read_request(), server::send(ok_hello)}});
   HttpLimits limits = short_limits;
   limits.idle_check = 60s;
   HttpClient client("127.0.0.1", s.port(), limits);
   EXPECT_EQ(fetch(client, "1", 0), "body:hello");
   std::this_thread::sleep_for(100ms);
   try {
-    client.fetch_page("1", page_size, {});
-    ADD_FAILURE() << "the page went out on the closed connection and succeeded";
+    client.fetch_page("1", page_size, {}, {});
+    ADD_FAILURE() << "the page went out on the broken connection and succeeded";
   } catch (const FetchError& failure) {
     EXPECT_TRUE(failure.passing()) << failure.what();
+    EXPECT_EQ(failure.hints().unanswered_on_kept_connection, GetParam().unanswered) << failure.what();
   }
   EXPECT_EQ(fetch(client, "1", 1), "body:hello");
   EXPECT_EQ(s.connections_accepted(), 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Breaks, KeptConnection,
+    ::testing::Values(
+        KeptConnectionCase{"ClosedRightAfterItsAnswer", {server::close_connection()}, true},
+        KeptConnectionCase{"ClosedOnTheNextRequest", {server::read_request(), server::close_connection()}, true},
+        KeptConnectionCase{"ResetOnTheNextRequest", {server::read_request(), server::reset_connection()}, true},
+        KeptConnectionCase{
+            "ClosedAfterAByte", {server::read_request(), server::send("H"), server::close_connection()}, false},
+        KeptConnectionCase{"ClosedAfterPartOfTheBody",
+                           {server::read_request(), server::send("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhe"),
+                            server::close_connection()},
+                           false},
+        KeptConnectionCase{"ResetAfterTheHead",
+                           {server::read_request(), server::send("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n"),
+                            server::pause(50ms), server::reset_connection()},
+                           false}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(HttpClient, ReportsAResetConnectionAndConnectsAnew) {
   if (test_support::running_under_wine()) GTEST_SKIP() << "Wine reads a reset connection as closed";
@@ -279,7 +311,7 @@ TEST(HttpClient, CarriesManyLargePagesOverOneConnection) {
   std::string answer;
   for (int page = 0; page < pages; ++page) {
     // Each page in the room of the one before, as a run reads them.
-    answer = client.fetch_page("1", page * page_size, std::move(answer));
+    answer = client.fetch_page("1", page * page_size, std::move(answer), {});
     ASSERT_EQ(answer.size(), body.size());
     ASSERT_EQ(answer[page], 'x');
     ASSERT_EQ(answer[page + 1], 'm');

@@ -64,33 +64,6 @@ INSTANTIATE_TEST_SUITE_P(
         LinesCase{"LeadByteLastInTheText", "{\"uid\":1,\"first_name\":\"A\",\"last_name\":\"B\"}\x83", {"1;A;B;"}}),
     [](const auto& test) { return std::string(test.param.name); });
 
-struct EndCase {
-  const char* name;
-  std::string page_text;
-  bool single_byte;  // what a reading byte by byte says
-  bool double_byte;
-};
-
-void PrintTo(const EndCase& c, std::ostream* out) { *out << c.name; }
-
-class EndsAnswer : public testing::TestWithParam<EndCase> {};
-
-TEST_P(EndsAnswer, OnlyAtTheClosingBrace) {
-  EXPECT_EQ(ends_answer(GetParam().page_text), GetParam().single_byte);
-  EXPECT_EQ(ends_answer(GetParam().page_text, &lead_bytes), GetParam().double_byte);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    PageTexts, EndsAnswer,
-    testing::Values(EndCase{"Whole", R"({"response":{"count":0,"users":[]}})", true, true},
-                    EndCase{"BlanksAfter", "{\"response\":[]}\r\n \t", true, true},
-                    EndCase{"CutInAName", R"({"response":{"count":1,"users":[{"uid":1,"first_name":"A)", false, false},
-                    EndCase{"CutAfterAnM", "{\"response\":{\"count\":1,\"users\":[{\"uid\":1,\"first_name\":\"\x84\x7D",
-                            true, false},
-                    EndCase{"MThenTheBrace", "{\"response\":[\"\x84\x7D\"]}", true, true},
-                    EndCase{"OnlyBlanks", " \r\n", false, false}, EndCase{"Empty", "", false, false}),
-    [](const auto& test) { return std::string(test.param.name); });
-
 TEST(DoubleByteMemberCount, StartsOnlyAtACharacter) {
   const std::string page_text = "\x84{\"response\":{\"count\":9,\"x\":{\"response\":{\"count\":57,\"";
   EXPECT_EQ(member_count(page_text), 9);

@@ -1,4 +1,5 @@
 #include "page_text/page_text.h"
+#include "page_text/whole_object.h"
 #include "tests/page_text/member_lines.h"
 
 #include <gtest/gtest.h>
@@ -290,7 +291,7 @@ TEST(ConvertAnswerDelimiters, NoBestFitForgesOne) {
   ASSERT_TRUE(lines[0].starts_with("1;A") && lines[0].ends_with(";")) << lines[0];
   const SearchText names(std::string_view{lines[0]}.substr(2), lead_bytes);
   EXPECT_EQ(names.bytes().find_first_of("\"\\"), std::string_view::npos) << lines[0];
-  EXPECT_TRUE(ends_answer(page_text, lead_bytes));
+  EXPECT_TRUE(is_whole_object(page_text, lead_bytes));
 }
 
 // ASCII runs of every length around the blocks (eight and sixteen bytes),

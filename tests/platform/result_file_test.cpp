@@ -11,6 +11,12 @@
 #include "platform/result_file.h"
 #include "platform/wide_error.h"
 
+#ifndef _WIN32
+#include <sys/resource.h>
+
+#include <csignal>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -92,5 +98,23 @@ TEST_F(ResultFileTest, MissingFolderTheCodePageLacksIsNamedUnchanged) {
   EXPECT_NE(text.back(), u'.');
   EXPECT_GT(text.back(), u' ');
 }
+
+#ifndef _WIN32
+// A write the system cuts short, as under a file-size limit, fails as a full
+// disk does: the file would lack its last members without a word.
+TEST_F(ResultFileTest, ShortWriteIsAStreamWriteError) {
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  rlimit limited = before;
+  limited.rlim_cur = 1000;
+  const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+  const std::u16string failure = failure_of(path(u"short.csv").u16string(), std::string(5000, 'x'));
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, handler);
+  EXPECT_EQ(failure, u"Stream write error");
+  EXPECT_EQ(fs::file_size(path(u"short.csv")), 1000u) << "the write was not short";
+}
+#endif
 
 }  // namespace

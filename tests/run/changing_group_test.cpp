@@ -18,6 +18,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using quorix::EventScope;
 using quorix::FetchError;
 using quorix::HeadlessBackEnd;
 using quorix::RunWait;
@@ -50,7 +51,8 @@ class ChangingGroup final : public quorix::PageFetcher {
   std::map<int, std::string> count_texts;  // by request: the count written as this text
   std::vector<std::int32_t> offsets;       // of each request
 
-  std::string fetch_page(std::string_view, std::int32_t offset, std::string) override {
+  void run_starts() override {}
+  std::string fetch_page(std::string_view, std::int32_t offset, std::string, const quorix::WhileFetchWaits&) override {
     const int request = static_cast<int>(offsets.size());
     offsets.push_back(offset);
     for (const Change& change : changes)
@@ -172,12 +174,12 @@ TEST_P(GroupChangesDuringTheRun, EndsWithEveryMemberWhoStayedOnceAndAWord) {
     expect_result_ready_arrangement();
   } else {
     EXPECT_EQ(screen.error_reports, std::vector<std::string>{c.error_report});
-    expect_running_arrangement();
+    expect_stopped_at_a_page_arrangement();
   }
 }
 
-HeadlessBackEnd::Wait retry(std::chrono::milliseconds duration) { return {duration, RunWait::retry, true}; }
-HeadlessBackEnd::Wait pace(std::chrono::milliseconds duration) { return {duration, RunWait::pace, true}; }
+HeadlessBackEnd::Wait retry(std::chrono::milliseconds duration) { return {duration, RunWait::retry, EventScope::all}; }
+HeadlessBackEnd::Wait pace(std::chrono::milliseconds duration) { return {duration, RunWait::pace, EventScope::all}; }
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, GroupChangesDuringTheRun,

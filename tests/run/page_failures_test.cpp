@@ -40,6 +40,21 @@ const Outcome cut = ScriptedFetcher::fails("Connection Closed Gracefully.", true
 const Outcome bad_gateway = ScriptedFetcher::fails("HTTP/1.1 502 Bad Gateway", true);
 const Outcome not_found = ScriptedFetcher::fails("HTTP/1.1 404 Not Found", false);
 const Outcome line_too_long = ScriptedFetcher::fails("Max line length exceeded.", false);
+const Outcome request_timeout = ScriptedFetcher::fails("HTTP/1.1 408 Request Timeout", true);
+// A status that asks for a wait: 429 also asks for fewer requests.
+Outcome asks_to_wait(const std::string& status_line, std::chrono::seconds wait_asked) {
+  quorix::FetchHints hints;
+  hints.slow_down = status_line.find(" 429 ") != std::string::npos;
+  hints.wait_asked = wait_asked;
+  return {{}, quorix::FetchError(status_line, true, hints)};
+}
+const Outcome too_many_requests = asks_to_wait("HTTP/1.1 429 Too Many Requests", 0s);
+// A kept connection that was dead before it answered.
+const Outcome dead_kept_connection = [] {
+  quorix::FetchHints hints;
+  hints.unanswered_on_kept_connection = true;
+  return Outcome{{}, quorix::FetchError("Connection Closed Gracefully.", true, hints)};
+}();
 
 Outcome answer(const std::string& text) { return {text, {}}; }
 
@@ -61,11 +76,11 @@ class RunFailures : public ::testing::Test, protected quorix::test_support::RunF
 };
 
 // Waits of a later page, during which the window handles events.
-Wait retry(std::chrono::milliseconds duration) { return {duration, RunWait::retry, true}; }
-Wait pace(std::chrono::milliseconds duration) { return {duration, RunWait::pace, true}; }
-// Before page 0 is in, the input line is still there: no event is handled.
-Wait holding_events(Wait wait) {
-  wait.process_events = false;
+Wait retry(std::chrono::milliseconds duration) { return {duration, RunWait::retry, quorix::EventScope::all}; }
+Wait pace(std::chrono::milliseconds duration) { return {duration, RunWait::pace, quorix::EventScope::all}; }
+// Before page 0 is in, the input line is still there: no input is handled.
+Wait holding_input(Wait wait) {
+  wait.scope = quorix::EventScope::no_input;
   return wait;
 }
 
@@ -104,13 +119,21 @@ TEST_P(LaterPage, EndsWithEveryMemberOrTheNamedFailure) {
     EXPECT_EQ(api->fetched.back(), 1) << "no page after the failed one";
     EXPECT_EQ(form->Memo2.line_count(), 1000);
     EXPECT_EQ(log_lines(*form).back(), "Извлечено 1000 ID из 2500");
-    expect_running_arrangement();
+    expect_stopped_at_a_page_arrangement();
   }
 }
 
 const std::string page_1 = page_of_group(1);
 // A body framed by the connection's end, cut half-way.
 const std::string half_page_1 = page_1.substr(0, page_1.size() / 2);
+// Cut right after a brace that is not the answer's own last one.
+std::string cut_after_a_member(const std::string& page) { return page.substr(0, page.find("},{") + 1); }
+// `brace` in the first last name, the page cut right after it.
+std::string cut_after_a_brace_in_a_name(const std::string& page, const std::string& brace = "}") {
+  std::string named = page;
+  named.replace(named.find("\"Lee\""), 5, "\"Le" + brace + "\"");
+  return named.substr(0, named.find("Le" + brace) + 2 + brace.size());
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, LaterPage,
@@ -164,6 +187,50 @@ INSTANTIATE_TEST_SUITE_P(
                       outage,
                       "Connection Closed Gracefully."},
         LaterPageCase{"BlanksAfterTheClosingBrace", {answer(page_1 + " \r\n\t")}, 1, {}},
+        LaterPageCase{"CutAfterAMemberOnce", {answer(cut_after_a_member(page_1)), answer(page_1)}, 2, {retry(1000ms)}},
+        LaterPageCase{
+            "CutAfterAMemberAlways", {answer(cut_after_a_member(page_1))}, 7, outage, "Connection Closed Gracefully."},
+        LaterPageCase{
+            "CutAfterABraceInAName", {answer(cut_after_a_brace_in_a_name(page_1)), answer(page_1)}, 2, {retry(1000ms)}},
+        // A fullwidth brace, whose best fit may be the ASCII one.
+        LaterPageCase{"CutAfterAFullwidthBraceInAName",
+                      {answer(cut_after_a_brace_in_a_name(page_1, "\xEF\xBD\x9D")), answer(page_1)},
+                      2,
+                      {retry(1000ms)}},
+        LaterPageCase{"CutErrorAnswer",
+                      {answer(internal_error.substr(0, internal_error.size() - 1)), answer(page_1)},
+                      2,
+                      {retry(1000ms)}},
+        // A proxy's or a server's "try again later"; a 429 also sets the pace.
+        LaterPageCase{"RequestTimeoutOnce", {request_timeout, answer(page_1)}, 2, {retry(1000ms)}},
+        LaterPageCase{"TooManyRequestsOnce", {too_many_requests, answer(page_1)}, 2, {retry(1000ms), pace(340ms)}},
+        LaterPageCase{"TooManyRequestsAlways", {too_many_requests}, 7, outage, "HTTP/1.1 429 Too Many Requests."},
+        // The server's wait counts where it is longer than the step due, up to two minutes.
+        LaterPageCase{"RetryAfterLongerThenShorterThanTheStep",
+                      {asks_to_wait("HTTP/1.1 503 Service Unavailable", 3s),
+                       asks_to_wait("HTTP/1.1 503 Service Unavailable", 1s), answer(page_1)},
+                      3,
+                      {retry(3000ms), retry(2000ms)}},
+        LaterPageCase{"RetryAfterAboveTwoMinutes",
+                      {asks_to_wait("HTTP/1.1 429 Too Many Requests", 86400s), answer(page_1)},
+                      2,
+                      {retry(120000ms), pace(340ms)}},
+        LaterPageCase{"RetryAfterOnEveryTry",
+                      {asks_to_wait("HTTP/1.1 503 Service Unavailable", 10s)},
+                      7,
+                      {retry(10000ms), retry(10000ms), retry(10000ms), retry(10000ms), retry(16000ms), retry(30000ms)},
+                      "HTTP/1.1 503 Service Unavailable."},
+        // A dead kept connection costs neither a try nor a wait; its request
+        // goes once more, and the pace's gap holds for it too.
+        LaterPageCase{"DeadKeptConnection", {dead_kept_connection, answer(page_1)}, 2, {}},
+        LaterPageCase{"DeadKeptConnectionTwice",
+                      {dead_kept_connection, dead_kept_connection, answer(page_1)},
+                      3,
+                      {retry(1000ms)}},
+        LaterPageCase{"DeadKeptConnectionWhilePaced",
+                      {answer(too_many), dead_kept_connection, answer(page_1)},
+                      3,
+                      {retry(1000ms), pace(340ms), pace(340ms)}},
         LaterPageCase{"TimeoutAlways", {timeout}, 7, outage, "Read Timeout."},
         LaterPageCase{"BadGatewayAlways", {bad_gateway}, 7, outage, "HTTP/1.1 502 Bad Gateway."},
         LaterPageCase{"RateLimitThenHiccups",
@@ -208,7 +275,8 @@ TEST_P(FirstPage, EndsWithEveryMemberOrSaysWhyTheReferenceFailed) {
     expect_result_ready_arrangement();
   } else {
     EXPECT_EQ(screen.messages, std::vector<std::string>{c.message});
-    EXPECT_EQ(screen.pending_event_processings, 0) << "the input line is still there";
+    EXPECT_EQ(std::count(screen.event_processings.begin(), screen.event_processings.end(), quorix::EventScope::all), 0)
+        << "the input line is still there";
     EXPECT_EQ(api->fetched, std::vector<int>(static_cast<std::size_t>(c.requests), 0));
     EXPECT_EQ(log_lines(*form), std::vector<std::string>{"Начинается процесс извлечения ID"});
     expect_start_arrangement();
@@ -221,15 +289,15 @@ const std::string page_0 = page_of_group(0);
 INSTANTIATE_TEST_SUITE_P(
     Answers, FirstPage,
     ::testing::Values(
-        // Before the input line is hidden, no wait handles events.
+        // Before the input line is hidden, no wait handles input.
         FirstPageCase{"RateLimitedOnce",
                       {answer(too_many), answer(page_0)},
                       2,
-                      {holding_events(retry(1000ms)), pace(340ms), pace(340ms)}},
+                      {holding_input(retry(1000ms)), pace(340ms), pace(340ms)}},
         FirstPageCase{"RateLimitedSixTimes",
                       {answer(too_many)},
                       6,
-                      std::vector<Wait>(5, holding_events(retry(1000ms))),
+                      std::vector<Wait>(5, holding_input(retry(1000ms))),
                       because + "API Error # 6\r\nToo many requests per second"},
         FirstPageCase{"NoAccessToken",
                       {answer(no_token)},
@@ -255,7 +323,11 @@ INSTANTIATE_TEST_SUITE_P(
         FirstPageCase{"Reset", {reset, answer(page_0)}, 1, {}, wrong_reference},
         FirstPageCase{"BadGateway", {bad_gateway, answer(page_0)}, 1, {}, wrong_reference},
         FirstPageCase{
-            "HalfPage", {answer(page_0.substr(0, page_0.size() / 2)), answer(page_0)}, 1, {}, wrong_reference}),
+            "HalfPage", {answer(page_0.substr(0, page_0.size() / 2)), answer(page_0)}, 1, {}, wrong_reference},
+        FirstPageCase{"CutAfterAMember", {answer(cut_after_a_member(page_0)), answer(page_0)}, 1, {}, wrong_reference},
+        FirstPageCase{"TooManyRequests", {too_many_requests, answer(page_0)}, 1, {}, wrong_reference},
+        FirstPageCase{"RequestTimeout", {request_timeout, answer(page_0)}, 1, {}, wrong_reference},
+        FirstPageCase{"DeadKeptConnection", {dead_kept_connection, answer(page_0)}, 2, {}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(RunFailures, AfterTheFirstRateLimitRequestsStartAtMostThreeASecond) {
@@ -283,24 +355,15 @@ TEST_F(RunFailures, ThePaceOutlivesARunThatFailedOnItsFirstPage) {
     EXPECT_GE(api->fetch_times[i] - api->fetch_times[i - 1], 340ms) << "request " << i;
 }
 
-TEST_F(RunFailures, ACloseRequestDuringAWaitIsSeenAndTheRunStillEndsWhole) {
+// The response buffer is a text box the user may reach with Tab and type in:
+// the run reads the page text it converted, not what the box holds.
+TEST_F(RunFailures, TextTypedIntoTheResponseBufferChangesNoPage) {
   serve_group();
-  api->scripts[1] = {answer(internal_error), answer(page_1)};
-  bool met_during_wait = false;
-  std::function<void()> watch = [&] {
-    if (api->fetched == std::vector<int>{0, 1}) {
-      met_during_wait = true;
-      screen.terminating = true;
-      return;
-    }
-    screen.pending_events.push_back(watch);
-  };
-  screen.pending_events.push_back(watch);
+  screen.pending_events.push_back([&] { form->Memo1.take_user_text("x"); });
   start(u"club42");
-  EXPECT_TRUE(met_during_wait);
-  EXPECT_TRUE(screen.terminating);
-  EXPECT_EQ(api->fetched, (std::vector<int>{0, 1, 1, 2}));
+  EXPECT_EQ(form->Memo1.text(), page_of_group(2));
   EXPECT_EQ(form->Memo2.line_count(), group);
+  EXPECT_EQ(log_lines(*form)[1], "Количество пользователей группы: 2500");
   expect_result_ready_arrangement();
 }
 

@@ -14,7 +14,7 @@ namespace quorix {
 
 inline void PrintTo(const HeadlessBackEnd::Wait& wait, std::ostream* out) {
   *out << wait.duration.count() << " ms" << (wait.reason == RunWait::retry ? " before a retry" : " of pace")
-       << (wait.process_events ? " handling events" : "");
+       << (wait.scope == EventScope::all ? " handling events" : " handling no input");
 }
 
 namespace test_support {
@@ -54,6 +54,17 @@ class RunFixture : public FormFixture {
     EXPECT_EQ(form->Image1.tag(), 1);
     EXPECT_TRUE(form->Memo3.visible());
     EXPECT_EQ(form->Memo3.bounds(), (Bounds{2, 2, 278, 106}));
+  }
+  // A later page failed: the log above the button, which goes on from it.
+  void expect_stopped_at_a_page_arrangement() const {
+    EXPECT_FALSE(form->Label1.visible());
+    EXPECT_FALSE(form->Edit1.visible());
+    EXPECT_TRUE(form->Image1.visible());
+    EXPECT_EQ(form->Image1.tag(), 1);
+    EXPECT_EQ(form->Image1.picture(), form->Image3.picture());
+    EXPECT_EQ(utf8_from_utf16(form->Image1.hint()), "Продолжить извлечение с места сбоя");
+    EXPECT_TRUE(form->Memo3.visible());
+    EXPECT_EQ(form->Memo3.bounds(), (Bounds{2, 2, 278, 50}));
   }
   void expect_result_ready_arrangement() const {
     EXPECT_FALSE(form->Label1.visible());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -103,14 +104,15 @@ TEST_F(RunTest, GroupOfNoMembersIsResultReadyWithEmptyList) {
 }
 
 TEST_F(RunTest, CountThatIsNoNumberStopsInRunning) {
-  api->answers[0] = R"({"response":{"count":7}},"x":1})";
+  // A whole answer whose count runs into the braces after it.
+  api->answers[0] = R"({"response":{"x":{"response":{"count":7}},"y":1}})";
   start(u"42");
   EXPECT_EQ(screen.error_reports, std::vector<std::string>{"'7}}' is not a valid integer value."});
   EXPECT_EQ(log_lines(*form), std::vector<std::string>{"Начинается процесс извлечения ID"});
   expect_running_arrangement();
 }
 
-TEST_F(RunTest, LaterPageFailureStopsInRunningForGood) {
+TEST_F(RunTest, LaterPageFailureKeepsTheMembersReadAndWaitsToGoOn) {
   api->answers[0] = members_page(2500, 1, 1000);
   api->answers[1] = members_page(2500, 1001, 1000);
   start(u"42");
@@ -118,7 +120,7 @@ TEST_F(RunTest, LaterPageFailureStopsInRunningForGood) {
   EXPECT_EQ(screen.error_reports, std::vector<std::string>{"HTTP/1.1 404 Not Found."});
   EXPECT_EQ(form->Memo2.line_count(), 2000);
   EXPECT_EQ(log_lines(*form).back(), "Извлечено 2000 ID из 2500");
-  expect_running_arrangement();
+  expect_stopped_at_a_page_arrangement();
 }
 
 // The count is the server's word: one made up must neither fail the run
@@ -149,20 +151,9 @@ TEST_F(RunTest, EventsAreProcessedOnlyOnceHiddenAndBeforeEachLaterPage) {
   };
   screen.pending_events.push_back(record);
   start(u"42");
-  EXPECT_EQ(screen.pending_event_processings, 3);
+  EXPECT_EQ(std::count(screen.event_processings.begin(), screen.event_processings.end(), quorix::EventScope::all), 3);
   EXPECT_EQ(input_hidden_then, (std::vector<bool>{true, true, true}));
   EXPECT_EQ(pages_fetched_then, (std::vector<std::size_t>{1, 1, 2}));
-}
-
-TEST_F(RunTest, CloseDuringRunLetsTheRunFinish) {
-  api->answers[0] = members_page(2500, 1, 1);
-  api->answers[1] = members_page(2500, 2, 1);
-  api->answers[2] = members_page(2500, 3, 1);
-  screen.pending_events.push_back([&] { screen.request_close(); });
-  start(u"42");
-  EXPECT_TRUE(screen.terminating);
-  EXPECT_EQ(api->fetched, (std::vector<int>{0, 1, 2}));
-  EXPECT_EQ(form->Memo2.line_count(), 3);
 }
 
 }  // namespace

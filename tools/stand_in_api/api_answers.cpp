@@ -51,6 +51,8 @@ std::string_view reason_phrase(int status) {
       return "Not Found";
     case 405:
       return "Method Not Allowed";
+    case 408:
+      return "Request Timeout";
     case 429:
       return "Too Many Requests";
     case 500:
@@ -162,6 +164,7 @@ struct Head {
   bool until_close = false;  // no length: the body ends where the connection does
   bool close = false;
   std::string set_cookie;
+  std::optional<std::uint32_t> retry_after;
 };
 
 void append_chunked(std::string& out, std::string_view body) {
@@ -191,6 +194,11 @@ std::string answer_head(const Head& head, std::size_t body_size) {
   text.append(reason_phrase(head.status));
   text.append("\r\nServer: stand_in_api\r\nContent-Type: application/json; charset=utf-8\r\n");
   if (is_redirect(head.status)) text.append("Location: /method/moved\r\n");
+  if (head.retry_after && (head.status == 429 || head.status == 503)) {
+    text.append("Retry-After: ");
+    text.append(std::to_string(*head.retry_after));
+    text.append("\r\n");
+  }
   if (!head.set_cookie.empty()) {
     text.append("Set-Cookie: session=");
     text.append(head.set_cookie);
@@ -223,6 +231,16 @@ std::string_view finish_answer(AnswerBuffer& buffer, const Head& head) {
   const auto start = head_room - text.size();
   out.replace(start, text.size(), text);
   return std::string_view(out).substr(start);
+}
+
+// How much of a members page a cut right after a closing brace keeps: the
+// brace after a name's fullwidth quote (a special member's), or the one that
+// ends the member in the page's middle.
+std::size_t kept_up_to_a_brace(std::string_view body, bool in_a_name) {
+  const auto brace = in_a_name ? body.find("\xEF\xBC\x82}") : std::string_view::npos;
+  if (brace != std::string_view::npos) return brace + 4;
+  const auto member_end = body.find("},{", body.size() / 2);
+  return member_end == std::string_view::npos ? body.size() / 2 : member_end + 1;
 }
 
 }  // namespace
@@ -275,6 +293,7 @@ Reply ApiAnswers::answer(const Request& request, AnswerBuffer& buffer) {
   body.assign(head_room, ' ');
   Head head;
   head.close = request.wants_close;
+  bool closes_silently = false;
   const auto question = request.target.find('?');
   const auto path = request.target.substr(0, question);
   if (request.method != "GET") {
@@ -296,9 +315,11 @@ Reply ApiAnswers::answer(const Request& request, AnswerBuffer& buffer) {
       const auto page = (offset + page_size - 1) / page_size;
       head.chunked = plan->chunked;
       head.close = head.close || plan->close;
+      head.retry_after = plan->retry_after;
+      closes_silently = plan->silent_close;
       if (plan->rate && !within_rate(*plan->rate)) {
         append_error(body, 6, api_error_text(6));
-        return {Reply::Kind::answer, head.status, head.close, finish_answer(buffer, head)};
+        return {Reply::Kind::answer, head.status, head.close || closes_silently, finish_answer(buffer, head)};
       }
       const auto earlier = count_request(param(params, "group_id").value_or(""), page);
       const auto api_error = std::find_if(plan->api_errors.begin(), plan->api_errors.end(),
@@ -306,8 +327,12 @@ Reply ApiAnswers::answer(const Request& request, AnswerBuffer& buffer) {
       const auto hits = [&](const std::vector<PageFault>& faults) {
         return std::any_of(faults.begin(), faults.end(), [&](const PageFault& f) { return f.hits(page, earlier); });
       };
-      const bool close_cut = hits(plan->close_cut_pages);
+      const bool name_cut = hits(plan->name_cut_pages);
+      const bool brace_cut = name_cut || hits(plan->member_cut_pages);
+      const bool close_cut = brace_cut || hits(plan->close_cut_pages);
       const bool cut = close_cut || hits(plan->cut_pages);
+      const auto page_status = std::find_if(plan->page_statuses.begin(), plan->page_statuses.end(),
+                                            [&](const StatusFault& f) { return f.where.hits(page, earlier); });
       if (GroupPlan::has(plan->dropped_pages, page)) return {Reply::Kind::drop, 0, true, {}};
       if (GroupPlan::has(plan->stalled_pages, page)) return {Reply::Kind::stall, 0, true, {}};
       if (plan->cookie && page == 0) head.set_cookie = issue_session();
@@ -318,6 +343,9 @@ Reply ApiAnswers::answer(const Request& request, AnswerBuffer& buffer) {
       } else if (plan->cookie && page != 0 && !knows_session(request.cookie)) {
         head.status = 403;
         append_error(body, 403, "Session cookie missing");
+      } else if (page_status != plan->page_statuses.end()) {
+        head.status = page_status->status;
+        append_error(body, page_status->status, reason_phrase(page_status->status));
       } else if (GroupPlan::has(plan->failing_pages, page)) {
         head.status = 500;
         append_error(body, 500, "Internal Server Error");
@@ -338,15 +366,18 @@ Reply ApiAnswers::answer(const Request& request, AnswerBuffer& buffer) {
         head.close = true;
       }
       if (cut) {
-        // Half the body, then the connection ends: the announced length, if
-        // any, is a lie; without one, only the body's own end tells the cut.
+        // Half the body, or up to a brace, then the connection ends: the
+        // announced length, if any, is a lie; without one, only the body's
+        // own end tells the cut.
         const auto body_size = body.size() - head_room;
+        const auto kept =
+            brace_cut ? kept_up_to_a_brace(std::string_view(body).substr(head_room), name_cut) : body_size / 2;
         const auto whole = finish_answer(buffer, head);
-        return {Reply::Kind::answer, head.status, true, whole.substr(0, whole.size() - body_size + body_size / 2)};
+        return {Reply::Kind::answer, head.status, true, whole.substr(0, whole.size() - body_size + kept)};
       }
     }
   }
-  return {Reply::Kind::answer, head.status, head.close, finish_answer(buffer, head)};
+  return {Reply::Kind::answer, head.status, head.close || closes_silently, finish_answer(buffer, head)};
 }
 
 }  // namespace stand_in

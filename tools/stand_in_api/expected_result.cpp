@@ -51,8 +51,13 @@ bool page_fails(const GroupPlan& plan, std::uint64_t page) {
     return true;
   for (const auto& fault : plan.api_errors)
     if (fault.where.page == page && !outlasts(fault.where, tries_for(fault))) return true;
+  for (const auto& fault : plan.page_statuses) {
+    const int s = fault.status;
+    const bool passing = (s >= 500 && s <= 599) || s == 408 || s == 429;
+    if (fault.where.page == page && !outlasts(fault.where, tries_for(false, passing, page))) return true;
+  }
   // A cut body is a passing fault of the connection.
-  for (const auto* cut_pages : {&plan.cut_pages, &plan.close_cut_pages})
+  for (const auto* cut_pages : {&plan.cut_pages, &plan.close_cut_pages, &plan.member_cut_pages, &plan.name_cut_pages})
     for (const auto& fault : *cut_pages)
       if (fault.page == page && !outlasts(fault, tries_for(false, true, page))) return true;
   return false;

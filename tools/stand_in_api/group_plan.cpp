@@ -92,12 +92,26 @@ bool apply_change(GroupChanges& changes, std::string_view token) {
   return false;
 }
 
+// "statusSatK[xN]": status S at page K.
+bool apply_page_status(GroupPlan& plan, std::string_view token) {
+  const auto at = token.find("at", 6);
+  const auto status = parse_decimal<int>(token.substr(6, at - 6));
+  const auto where = page_fault(token.substr(at + 2));
+  if (!status || *status < 200 || *status > 599 || !where) return false;
+  plan.page_statuses.push_back({*status, *where});
+  return true;
+}
+
 bool apply_fault(GroupPlan& plan, std::string_view token) {
   if (token.starts_with("error")) return apply_api_error(plan, token);
   if (token.starts_with("leave") || token.starts_with("join") || token == "unordered")
     return apply_change(plan.changes, token);
+  if (token.starts_with("status") && token.find("at", 6) != std::string_view::npos)
+    return apply_page_status(plan, token);
   for (const auto& [name, pages] : {std::pair{std::string_view("cut"), &GroupPlan::cut_pages},
-                                    std::pair{std::string_view("closecut"), &GroupPlan::close_cut_pages}}) {
+                                    std::pair{std::string_view("closecut"), &GroupPlan::close_cut_pages},
+                                    std::pair{std::string_view("membercut"), &GroupPlan::member_cut_pages},
+                                    std::pair{std::string_view("namecut"), &GroupPlan::name_cut_pages}}) {
     if (!token.starts_with(name)) continue;
     const auto fault = page_fault(token.substr(name.size()));
     if (fault) (plan.*pages).push_back(*fault);
@@ -109,7 +123,14 @@ bool apply_fault(GroupPlan& plan, std::string_view token) {
     plan.rate = *rate;
     return true;
   }
+  if (token.starts_with("after")) {
+    const auto seconds = parse_decimal<std::uint32_t>(token.substr(5));
+    if (!seconds) return false;
+    plan.retry_after = *seconds;
+    return true;
+  }
   if (token == "close") return plan.close = true;
+  if (token == "silentclose") return plan.silent_close = true;
   if (token == "chunked") return plan.chunked = true;
   if (token == "cookie") return plan.cookie = true;
   if (token.starts_with("status")) {

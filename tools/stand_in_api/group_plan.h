@@ -47,6 +47,11 @@ struct GroupChanges {
   bool any() const;
 };
 
+struct StatusFault {
+  int status = 0;
+  PageFault where;
+};
+
 struct GroupPlan {
   std::uint32_t size = 0;
   std::vector<std::uint64_t> failing_pages;  // 500 Internal Server Error
@@ -60,6 +65,13 @@ struct GroupPlan {
   std::vector<ApiErrorFault> api_errors;     // 200 with the API's error envelope
   std::vector<PageFault> cut_pages;          // the body cut in half, then closed
   std::vector<PageFault> close_cut_pages;    // no length given; closed half-way through the body
+  // No length given; closed right after a member's closing brace, or after
+  // the brace inside a name.
+  std::vector<PageFault> member_cut_pages;
+  std::vector<PageFault> name_cut_pages;
+  bool silent_close = false;                 // closes after every answer without saying so
+  std::vector<StatusFault> page_statuses;    // a page answers this status
+  std::optional<std::uint32_t> retry_after;  // seconds, on every 429 and 503 answer
   std::vector<std::uint64_t> html_pages;     // 200 with an HTML page
   std::optional<std::uint32_t> rate;         // answers a second, server-wide; above: error 6
   GroupChanges changes;

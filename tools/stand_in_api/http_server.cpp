@@ -43,15 +43,34 @@ bool send_all(int fd, std::string_view bytes) {
   return true;
 }
 
+// Milliseconds since the first line logged: a client's waits show as the
+// gaps between its requests.
+long long log_time_ms() {
+  static const auto start = std::chrono::steady_clock::now();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Logs the target of a request that reached a connection this server had
+// already closed its side of: the client sent it on a dead connection.
+void log_unanswered(bool log, std::string_view input) {
+  const auto first_space = input.find(' ');
+  const auto second_space = input.find(' ', first_space + 1);
+  if (!log || first_space == std::string_view::npos || second_space == std::string_view::npos) return;
+  const auto target = std::string(input.substr(first_space + 1, second_space - first_space - 1));
+  std::fprintf(stderr, "%lld ms %s -> unanswered\n", log_time_ms(), target.c_str());
+}
+
 // Lets the client read the whole answer before the socket goes: closing with
 // unread input would reset the connection and discard the answer.
-void close_gracefully(int fd) {
+void close_gracefully(int fd, bool log = false) {
   ::shutdown(fd, SHUT_WR);
   timeval limit{2, 0};
   ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
   char sink[4096];
-  while (::recv(fd, sink, sizeof sink, 0) > 0) {
-  }
+  std::string late;
+  for (ssize_t got; (got = ::recv(fd, sink, sizeof sink, 0)) > 0;)
+    if (late.size() < head_limit) late.append(sink, static_cast<std::size_t>(got));
+  log_unanswered(log, late);
   ::close(fd);
 }
 
@@ -113,13 +132,13 @@ void log_request(bool log, const Request& request, const Reply& reply) {
   const auto target = std::string(request.target);
   switch (reply.kind) {
     case Reply::Kind::answer:
-      std::fprintf(stderr, "%s -> %d\n", target.c_str(), reply.status);
+      std::fprintf(stderr, "%lld ms %s -> %d\n", log_time_ms(), target.c_str(), reply.status);
       break;
     case Reply::Kind::stall:
-      std::fprintf(stderr, "%s -> stall\n", target.c_str());
+      std::fprintf(stderr, "%lld ms %s -> stall\n", log_time_ms(), target.c_str());
       break;
     case Reply::Kind::drop:
-      std::fprintf(stderr, "%s -> drop\n", target.c_str());
+      std::fprintf(stderr, "%lld ms %s -> drop\n", log_time_ms(), target.c_str());
       break;
   }
 }
@@ -184,7 +203,7 @@ void serve_connection(int fd, ApiAnswers& api, bool log) {
       return;
     }
     if (reply.close) {
-      close_gracefully(fd);
+      close_gracefully(fd, log);
       return;
     }
     input.erase(0, request_end);

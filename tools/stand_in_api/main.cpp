@@ -27,7 +27,8 @@ on 127.0.0.1 over HTTP/1.1 with persistent connections.
   --port N        listen on port N; 0 picks a free port. Prints the line
                   "listening on 127.0.0.1:<port>" once connections are accepted.
   --port-file F   also write the port number to file F.
-  --log           one line per request on stderr: target and status.
+  --log           one line per request on stderr: milliseconds since the
+                  first line, target and status.
   --expect ID     print the result file the program must write for group ID:
                   one "uid;first;last;" line per member, CR LF after each,
                   JSON escapes kept as the API wrote them, in the ANSI code
@@ -71,9 +72,19 @@ Group identifiers:
                   and closes the connection.
     closecutK     page K announces no length (the body ends with the
                   connection), sends half the body and closes the connection.
-    ...xN         after errorCatK, cutK or closecutK: only the first N requests of page K
-                  show the fault (counted over the server's life), e.g.
-                  error10at5x2, cut3x1.
+    membercutK    page K announces no length, sends the body up to the brace
+                  that closes a member in its middle and closes the connection.
+    namecutK      the same, up to the "}" inside the name of place 6 (after
+                  its fullwidth quote).
+    statusSatK    page K answers status S (200 to 599), e.g. status429at2,
+                  status408at1, status503at2.
+    afterT        every 429 and 503 answer carries "Retry-After: T".
+    silentclose   the server closes the connection after every answer
+                  without saying so in the head; a request that reaches
+                  the closed connection is logged "unanswered".
+    ...xN         after errorCatK, statusSatK, cutK, closecutK, membercutK or
+                  namecutK: only the first N requests of page K show the fault
+                  (counted over the server's life), e.g. error10at5x2, cut3x1.
     rateN         at most N answers a second over the whole server; above
                   that, error 6 "Too many requests per second", as the real
                   API limits a client to 3.

@@ -354,6 +354,58 @@ TEST_F(StandInApi, CloseCutFaultEndsTheUnannouncedBodyHalfWay) {
   EXPECT_EQ(bytes.substr(head_end + 4), whole.substr(0, whole.size() / 2)) << "the second try is whole";
 }
 
+// A close-framed body cut right after a brace that is not its last one.
+TEST_F(StandInApi, BraceCutFaultsEndTheUnannouncedBodyRightAfterABrace) {
+  const struct {
+    std::string group;
+    std::string_view kept_ending;
+  } cases[] = {{"2500-membercut1x1", R"(,"sex":1})"}, {"2500-namecut1x1", "\xEF\xBC\x82}"}};
+  for (const auto& c : cases) {
+    Client client(server_->port());
+    client.send(request(page_target(c.group, 1000)));
+    const auto bytes = client.read_to_end();
+    const auto head_end = bytes.find("\r\n\r\n");
+    ASSERT_NE(head_end, std::string::npos) << c.group;
+    EXPECT_EQ(bytes.substr(0, head_end).find("Content-Length"), std::string::npos) << c.group;
+    const auto cut = bytes.substr(head_end + 4);
+    const auto whole = exchange(page_target(c.group, 1000)).body;
+    EXPECT_TRUE(whole.starts_with(cut) && cut.size() < whole.size() / 2 + 200) << c.group << " is not cut";
+    EXPECT_TRUE(cut.ends_with(c.kept_ending)) << c.group << " ends " << cut.substr(cut.size() - 20);
+  }
+}
+
+TEST_F(StandInApi, PageStatusFaultsAnswerTheirStatusAndTheWaitAsked) {
+  const struct {
+    std::string group;
+    std::string_view status_line;
+    std::string_view retry_after;  // the field's line, empty for none
+  } cases[] = {
+      {"2500-status429at1", "HTTP/1.1 429 Too Many Requests", ""},
+      {"2500-status429at1-after3", "HTTP/1.1 429 Too Many Requests", "Retry-After: 3\r\n"},
+      {"2500-status503at1-after500", "HTTP/1.1 503 Service Unavailable", "Retry-After: 500\r\n"},
+      {"2500-status408at1-after3", "HTTP/1.1 408 Request Timeout", ""},
+  };
+  for (const auto& c : cases) {
+    const auto answer = exchange(page_target(c.group, 1000));
+    EXPECT_EQ(answer.status_line, c.status_line) << c.group;
+    EXPECT_EQ(answer.head.find("Retry-After") != std::string::npos, !c.retry_after.empty()) << c.group;
+    if (!c.retry_after.empty()) {
+      EXPECT_NE(answer.head.find(c.retry_after), std::string::npos) << c.group;
+    }
+    EXPECT_EQ(exchange(page_target(c.group, 0)).status_line, "HTTP/1.1 200 OK") << c.group;
+  }
+}
+
+TEST_F(StandInApi, SilentCloseEndsTheConnectionAfterOneAnswerThatSaysNothing) {
+  Client client(server_->port());
+  client.send(request(page_target("6-silentclose", 0)) + request(page_target("6-silentclose", 0)));
+  auto bytes = client.read_to_end();
+  const auto answer = take_answer(bytes);
+  EXPECT_NE(answer.head.find("Connection: keep-alive\r\n"), std::string::npos);
+  EXPECT_EQ(answer.body, group_6_page_0);
+  EXPECT_EQ(bytes, "") << "a second answer arrived";
+}
+
 TEST_F(StandInApi, RateFaultAnswersErrorSixAboveItsAnswersASecond) {
   Client client(server_->port());
   std::string requests;

@@ -76,6 +76,9 @@ TEST(StandInExpect, FollowsThePagesTheRunFetches) {
       {"2500-closecut1x3", 0, 2500, "\r\n101000;", ""},
       {"2500-error6at0x5-error6at2x5", 0, 2500, "\r\n102000;", ""},
       {"20000-rate3", 0, 20000, "\r\n119999;", ""},
+      {"2500-membercut1x6-namecut2x6", 0, 2500, "\r\n102000;", ""},
+      {"2500-status429at1x6-status408at2x6-after3", 0, 2500, "\r\n102000;", ""},
+      {"2500-silentclose", 0, 2500, "\r\n102499;", ""},
       // Faults that end the run with a message instead of a file.
       {"2500-empty1", 1, 0, "", ""},
       {"2500-empty0", 1, 0, "", ""},
@@ -94,6 +97,11 @@ TEST(StandInExpect, FollowsThePagesTheRunFetches) {
       {"2500-fail2", 1, 0, "", ""},
       {"2500-drop1", 1, 0, "", ""},
       {"2500-status500", 1, 0, "", ""},
+      {"2500-membercut1x7", 1, 0, "", ""},
+      {"2500-namecut0x1", 1, 0, "", ""},
+      {"2500-status429at1x7", 1, 0, "", ""},
+      {"2500-status429at0x1", 1, 0, "", ""},
+      {"2500-status404at1x1", 1, 0, "", ""},
       {"nosuchgroup", 1, 0, "", ""},
       // A group that changes once page 0 is in: those who left after being
       // read are there, those who left before are not, those who joined

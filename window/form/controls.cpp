@@ -39,7 +39,25 @@ void Memo::append_line(std::u16string_view line) {
   if (peer_) peer_->text_appended(inserted);
 }
 
+void Memo::show_passing_line(std::u16string_view line) {
+  remove_passing_line();
+  const std::size_t before = text_.size();
+  append_line(line);
+  passing_line_ = text_.substr(before);
+}
+
+// Text the user typed after the line keeps it, rather than lose the typing.
+void Memo::remove_passing_line() {
+  if (passing_line_.empty()) return;
+  if (text_.ends_with(passing_line_)) {
+    text_.resize(text_.size() - passing_line_.size());
+    if (peer_) peer_->text_changed();
+  }
+  passing_line_.clear();
+}
+
 void Memo::clear() {
+  passing_line_.clear();
   text_.clear();
   if (peer_) peer_->text_changed();
 }
@@ -50,7 +68,6 @@ void Memo::scroll_one_line() {
 
 std::string PageMemo::set_text(std::string text) {
   text_.swap(text);
-  typed_.reset();
   if (peer_) peer_->text_changed();
   return text;
 }

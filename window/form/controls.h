@@ -2,7 +2,6 @@
 // The window's controls as small portable objects: they hold the properties
 // the program uses, and tell their back end's peer of every change.
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -85,32 +84,31 @@ class Memo : public Control {
   // A line after a last line without a line break starts on a new line and
   // gets no line break of its own; otherwise the line ends with CR LF.
   void append_line(std::u16string_view line);
+  // A last line that stands only for a while: it replaces the one shown
+  // before, and its removal leaves the text as it was before it.
+  void show_passing_line(std::u16string_view line);
+  void remove_passing_line();
   void clear();
   void scroll_one_line();
   void take_user_text(std::u16string text) { text_ = std::move(text); }
 
  private:
   std::u16string text_;
+  std::u16string passing_line_;  // as appended, line break included; empty for none
 };
 
 // A multi-line box whose text, ANSI bytes, lives here; its peer brings the
-// native box up to date only when someone could see or reach it. What the
-// user types into it is held apart, so that whoever set the text reads it
-// back as set without keeping a copy of its own.
+// native box up to date only when someone could see or reach it.
 class PageMemo : public Control {
  public:
   using Control::Control;
-  // What the box holds: the text last set, or what the user typed since.
-  const std::string& text() const { return typed_ ? *typed_ : text_; }
-  // The text last set, whatever the user typed since.
-  const std::string& text_as_set() const { return text_; }
-  // Gives back the former text as set.
+  const std::string& text() const { return text_; }
+  // Gives back the former text.
   std::string set_text(std::string text);
-  void take_user_text(std::string text) { typed_ = std::move(text); }
+  void take_user_text(std::string text) { text_ = std::move(text); }
 
  private:
   std::string text_;
-  std::optional<std::string> typed_;
 };
 
 // A list of ANSI lines, each followed by CR LF, that is never shown.

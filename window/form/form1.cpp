@@ -20,6 +20,21 @@ constexpr int save_mode = static_cast<int>(quorix::PictureButtonMode::save);
 constexpr int log_panel_full_height = 106;
 constexpr int log_panel_height_above_button = 50;
 
+// Leaves the run when the person agreed to close the window during it. Not
+// a std::exception: nothing on the way treats it as a failure.
+struct RunStopped {};
+
+// The error report's text on one line.
+std::u16string on_one_line(std::u16string text) {
+  std::u16string line;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') continue;
+    line.push_back(c == u'\r' || c == u'\n' ? u' ' : c);
+  }
+  return line;
+}
+
 // The picture drawn for 96 dpi, carrying the sizes made for larger scales.
 quorix::Picture picture_from(quorix::BmpFiles files) {
   quorix::Picture picture = quorix::Picture::from_bmp(files.front());
@@ -44,7 +59,8 @@ TForm1::TForm1(quorix::BackEnd& back_end, std::unique_ptr<quorix::PageFetcher> h
       Memo3(Bounds{2, 2, 278, log_panel_full_height}, false),
       Button2(Bounds{384, 112, 75, 25}, false),
       IdHTTP1(std::move(http)),
-      run_taskbar_(back_end.taskbar()) {
+      run_taskbar_(back_end.taskbar()),
+      run_(*this, *IdHTTP1, api_pace_) {
   Image2.set_picture(picture_from(quorix::start_pressed_bmps()));
   Image3.set_picture(picture_from(quorix::start_released_bmps()));
   Image4.set_picture(picture_from(quorix::save_released_bmps()));
@@ -56,13 +72,57 @@ TForm1::TForm1(quorix::BackEnd& back_end, std::unique_ptr<quorix::PageFetcher> h
 }
 
 void TForm1::Button1Click() {
+  // A press that still reaches the button during a run (a screen reader's,
+  // from inside a message box) starts nothing.
+  if (running_) return;
+  running_ = true;
   try {
-    quorix::extraction_run(*this, *IdHTTP1, api_pace_);
+    if (run_.stopped_at_a_page()) {
+      run_.go_on();
+    } else {
+      run_.start();
+    }
+    running_ = false;
+  } catch (const RunStopped&) {
+    running_ = false;
+  } catch (const quorix::PageFailed&) {
+    running_ = false;
+    run_taskbar_.failed();
+    report_current_exception();
+    offer_to_go_on();
   } catch (...) {
-    // The error report that follows ends the run.
+    // The error report that follows ends the run for good.
+    running_ = false;
     run_taskbar_.failed();
     throw;
   }
+}
+
+bool TForm1::close_requested() {
+  if (!running_) return true;
+  // One question at a time; after a yes the run is on its way out.
+  if (asking_to_close_ || stop_asked_) return false;
+  asking_to_close_ = true;
+  const bool yes =
+      back_end_.ask_yes_no(quorix::utf16_from_utf8("Извлечение ещё не завершено. Прервать его и закрыть программу?"));
+  asking_to_close_ = false;
+  stop_asked_ = yes;
+  return yes;
+}
+
+void TForm1::stop_if_asked() {
+  if (stop_asked_) throw RunStopped{};
+}
+
+// The run keeps its group, so the input line stays hidden; the button below
+// the log goes on from the failed page.
+void TForm1::offer_to_go_on() {
+  Memo3.set_height(log_panel_height_above_button);
+  Image1.set_hint(quorix::utf16_from_utf8("Продолжить извлечение с места сбоя"));
+  Image1.set_picture(Image3.picture());
+  Image1.set_tag(start_mode);
+  Image1.repaint();
+  Image1.set_visible(true);
 }
 
 void TForm1::Button2Click() { quorix::save_result(*this); }
@@ -151,8 +211,6 @@ void TForm1::set_visible(quorix::RunControl control, bool visible) {
 
 std::string TForm1::set_response_text(std::string page_text) { return Memo1.set_text(std::move(page_text)); }
 
-const std::string& TForm1::response_text() { return Memo1.text_as_set(); }
-
 void TForm1::clear_result_list() { Memo2.clear(); }
 
 void TForm1::append_result_lines(std::size_t most_bytes, const std::function<void(std::string&)>& write) {
@@ -163,14 +221,26 @@ int TForm1::result_line_count() { return Memo2.line_count(); }
 
 void TForm1::expect_result_lines(std::int32_t count) { Memo2.expect_lines(count); }
 
-void TForm1::process_pending_events() { back_end_.process_pending_events(); }
+void TForm1::process_pending_events(quorix::EventScope scope) {
+  back_end_.process_pending_events(scope);
+  stop_if_asked();
+}
 
 std::chrono::steady_clock::time_point TForm1::now() { return back_end_.now(); }
 
-void TForm1::wait(std::chrono::milliseconds duration, quorix::RunWait reason, bool process_events) {
+void TForm1::wait(std::chrono::milliseconds duration, quorix::RunWait reason, quorix::EventScope scope) {
   run_taskbar_.waiting(reason);
-  back_end_.wait(duration, reason, process_events);
+  back_end_.wait(duration, reason, scope);
+  stop_if_asked();
 }
+
+void TForm1::show_retry_line(std::chrono::seconds wait, std::string_view ansi_failure) {
+  std::u16string line = quorix::utf16_from_utf8("Повторный запрос через " + std::to_string(wait.count()) + " с (");
+  line.append(on_one_line(quorix::error_report_text(quorix::from_ansi(ansi_failure)))).append(u")");
+  Memo3.show_passing_line(line);
+}
+
+void TForm1::remove_retry_line() { Memo3.remove_passing_line(); }
 
 void TForm1::show_run_progress(std::int32_t read, std::int32_t count) { run_taskbar_.page_read(read, count); }
 

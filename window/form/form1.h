@@ -7,12 +7,13 @@
 
 #include "page_fetch/page_fetcher.h"
 #include "run/request_pace.h"
+#include "run/run.h"
 #include "run/run_window.h"
 #include "save/save_window.h"
-#include "window/form/back_end.h"
 #include "window/form/click_tracker.h"
 #include "window/form/controls.h"
 #include "window/form/run_taskbar.h"
+#include "window/form/windowing_system.h"
 
 class TForm1 final : public quorix::RunWindow, public quorix::SaveWindow {
   quorix::BackEnd& back_end_;
@@ -55,6 +56,12 @@ class TForm1 final : public quorix::RunWindow, public quorix::SaveWindow {
   bool picture_button_pressed(quorix::MouseButton button, bool second_of_double_click);
   void picture_button_released(quorix::MouseButton button, bool inside_button);
   void picture_button_capture_lost() { click_tracker_.capture_lost(); }
+  // A close request (the close button, Alt+F4, another program's): answers
+  // whether the window may close. During a run it asks first, and a yes
+  // stops the run at its next handling of events or wait.
+  bool close_requested();
+  // The taskbar made the button again: it has forgotten what it showed.
+  void taskbar_button_created() { run_taskbar_.show_again(); }
 
   // Runs an event handler; an exception that leaves it is shown as the
   // error report and goes no further.
@@ -75,14 +82,15 @@ class TForm1 final : public quorix::RunWindow, public quorix::SaveWindow {
   void scroll_log_one_line() override;
   void set_visible(quorix::RunControl control, bool visible) override;
   std::string set_response_text(std::string page_text) override;
-  const std::string& response_text() override;
   void clear_result_list() override;
   void append_result_lines(std::size_t most_bytes, const std::function<void(std::string&)>& write) override;
   int result_line_count() override;
   void expect_result_lines(std::int32_t count) override;
-  void process_pending_events() override;
+  void process_pending_events(quorix::EventScope scope) override;
   std::chrono::steady_clock::time_point now() override;
-  void wait(std::chrono::milliseconds duration, quorix::RunWait reason, bool process_events) override;
+  void wait(std::chrono::milliseconds duration, quorix::RunWait reason, quorix::EventScope scope) override;
+  void show_retry_line(std::chrono::seconds wait, std::string_view ansi_failure) override;
+  void remove_retry_line() override;
   void show_run_progress(std::int32_t read, std::int32_t count) override;
   void show_run_end(quorix::RunEnd end) override;
   void show_message(std::string_view utf8_text, std::string_view ansi_reason) override;
@@ -96,8 +104,14 @@ class TForm1 final : public quorix::RunWindow, public quorix::SaveWindow {
 
  private:
   void report_current_exception() noexcept;
+  void stop_if_asked();
+  void offer_to_go_on();
 
   // Part of the HTTP client's state: it lives as long as IdHTTP1.
   quorix::RequestPace api_pace_;
   quorix::RunTaskbar run_taskbar_;
+  quorix::ExtractionRun run_;
+  bool running_ = false;
+  bool asking_to_close_ = false;
+  bool stop_asked_ = false;
 };

@@ -15,7 +15,9 @@ void RunTaskbar::page_read(std::int32_t read, std::int32_t count) {
   const auto percent = static_cast<int>(std::int64_t{shown} * 100 / count);
   if (percent == shown_percent_) return;
   shown_percent_ = percent;
-  taskbar_.set_progress_value(static_cast<std::uint64_t>(shown), static_cast<std::uint64_t>(count));
+  shown_done_ = static_cast<std::uint64_t>(shown);
+  shown_total_ = static_cast<std::uint64_t>(count);
+  taskbar_.set_progress_value(shown_done_, shown_total_);
 }
 
 void RunTaskbar::waiting(RunWait reason) {
@@ -30,6 +32,12 @@ void RunTaskbar::ended(RunEnd end) {
 void RunTaskbar::failed() {
   set_state(TaskbarState::error);
   taskbar_.flash();
+}
+
+void RunTaskbar::show_again() {
+  if (state_ == TaskbarState::none) return;
+  taskbar_.set_progress_state(state_);
+  if (shown_percent_ >= 0) taskbar_.set_progress_value(shown_done_, shown_total_);
 }
 
 void RunTaskbar::set_state(TaskbarState state) {

@@ -20,6 +20,9 @@ class RunTaskbar {
   void ended(RunEnd end);
   // The run failed after its first page: its error report follows.
   void failed();
+  // The taskbar made the button again (the shell restarted): it shows the
+  // bar as it stood.
+  void show_again();
 
  private:
   void set_state(TaskbarState state);
@@ -27,6 +30,8 @@ class RunTaskbar {
   Taskbar& taskbar_;
   TaskbarState state_ = TaskbarState::none;
   int shown_percent_ = -1;  // of the bar's value last shown, -1 for none
+  std::uint64_t shown_done_ = 0;
+  std::uint64_t shown_total_ = 0;
 };
 
 }  // namespace quorix

@@ -37,6 +37,7 @@ HeadlessBackEnd::HeadlessBackEnd() = default;
 HeadlessBackEnd::~HeadlessBackEnd() = default;
 
 void HeadlessBackEnd::create_window(::TForm1& form) {
+  form_ = &form;
   const auto attach = [this](Control& control, std::string name, const Image* image = nullptr) {
     peers_.push_back(std::make_unique<Peer>(*this, std::move(name), image));
     control.set_peer(peers_.back().get());
@@ -49,8 +50,11 @@ void HeadlessBackEnd::create_window(::TForm1& form) {
   repainted_picture = form.Image1.picture();
 }
 
-void HeadlessBackEnd::process_pending_events() {
-  ++pending_event_processings;
+void HeadlessBackEnd::process_pending_events(EventScope scope) {
+  event_processings.push_back(scope);
+  for (; close_requests_ > 0; --close_requests_)
+    if (form_->close_requested()) terminating = true;
+  if (scope != EventScope::all) return;
   auto events = std::exchange(pending_events, {});
   for (auto& event : events) event();
 }
@@ -59,9 +63,11 @@ std::chrono::steady_clock::time_point HeadlessBackEnd::now() {
   return real_time ? std::chrono::steady_clock::now() : clock;
 }
 
-void HeadlessBackEnd::wait(std::chrono::milliseconds duration, RunWait reason, bool process_events) {
-  waits.push_back({duration, reason, process_events});
-  if (process_events) process_pending_events();
+void HeadlessBackEnd::wait(std::chrono::milliseconds duration, RunWait reason, EventScope scope) {
+  waits.push_back({duration, reason, scope});
+  if (on_wait) on_wait(waits.back());
+  process_pending_events(scope);
+  if (terminating) return;
   if (real_time)
     std::this_thread::sleep_for(duration);
   else
@@ -83,6 +89,15 @@ void HeadlessBackEnd::show_message(std::u16string_view text) { messages.push_bac
 
 void HeadlessBackEnd::show_error_report(std::u16string_view text) { error_reports.push_back(utf8_from_utf16(text)); }
 
+bool HeadlessBackEnd::ask_yes_no(std::u16string_view text) {
+  questions.push_back(utf8_from_utf16(text));
+  if (while_question_is_up) while_question_is_up();
+  if (question_answers.empty()) return false;
+  const bool yes = question_answers.front();
+  question_answers.pop_front();
+  return yes;
+}
+
 std::optional<std::u16string> HeadlessBackEnd::run_save_dialog(SaveDialog& dialog) {
   proposed_file_names.push_back(dialog.file_name);
   if (save_dialog_answers.empty()) return std::nullopt;
@@ -92,8 +107,6 @@ std::optional<std::u16string> HeadlessBackEnd::run_save_dialog(SaveDialog& dialo
   return answer;
 }
 
-void HeadlessBackEnd::request_close() {
-  pending_events.push_back([this] { terminating = true; });
-}
+void HeadlessBackEnd::request_close() { ++close_requests_; }
 
 }  // namespace quorix

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "window/form/back_end.h"
 #include "window/form/picture.h"
+#include "window/form/windowing_system.h"
 
 namespace quorix {
 
@@ -20,16 +20,19 @@ class HeadlessBackEnd final : public BackEnd, private Taskbar {
   ~HeadlessBackEnd() override;
 
   void create_window(::TForm1& form) override;
-  void process_pending_events() override;
+  // A close request first, then the other events, with every scope's.
+  void process_pending_events(EventScope scope) override;
   std::chrono::steady_clock::time_point now() override;
   // Records the wait and moves the clock on at once, or sleeps in real time.
-  void wait(std::chrono::milliseconds duration, RunWait reason, bool process_events) override;
+  void wait(std::chrono::milliseconds duration, RunWait reason, EventScope scope) override;
   Taskbar& taskbar() override { return *this; }
   void show_message(std::u16string_view text) override;
   void show_error_report(std::u16string_view text) override;
+  bool ask_yes_no(std::u16string_view text) override;
   std::optional<std::u16string> run_save_dialog(SaveDialog& dialog) override;
 
-  // A close request met at the next processing of pending events.
+  // A close request met at the next processing of pending events, of
+  // whatever scope; the form decides, and a yes marks the program as ending.
   void request_close();
 
   // Peer notices in order, as "<control> <notice>", e.g. "Image1 repaint".
@@ -43,9 +46,15 @@ class HeadlessBackEnd final : public BackEnd, private Taskbar {
   std::deque<std::optional<std::u16string>> save_dialog_answers;
   // The file name the dialog proposed at each opening.
   std::vector<std::u16string> proposed_file_names;
-  // Events handled at the next processing of pending events.
+  // The questions asked (UTF-8), their answers one per question (an empty
+  // queue answers No), and what happens while a question is up.
+  std::vector<std::string> questions;
+  std::deque<bool> question_answers;
+  std::function<void()> while_question_is_up;
+  // Input events, handled at the next processing of all pending events.
   std::deque<std::function<void()>> pending_events;
-  int pending_event_processings = 0;
+  // The scope of each processing of pending events, waits' included.
+  std::vector<EventScope> event_processings;
   // A clock that only waits move; with `real_time` (for benchmarks against a
   // real server) the system's clock, and waits sleep.
   std::chrono::steady_clock::time_point clock{};
@@ -53,10 +62,12 @@ class HeadlessBackEnd final : public BackEnd, private Taskbar {
   struct Wait {
     std::chrono::milliseconds duration;
     RunWait reason;
-    bool process_events;
+    EventScope scope;
     bool operator==(const Wait&) const = default;
   };
   std::vector<Wait> waits;
+  // Called as each wait begins, before its events are handled.
+  std::function<void(const Wait&)> on_wait;
   bool terminating = false;
   // The taskbar button's calls in order: "state paused", "progress 1000 of
   // 2500", "flash".
@@ -69,6 +80,8 @@ class HeadlessBackEnd final : public BackEnd, private Taskbar {
 
   class Peer;
   std::vector<std::unique_ptr<Peer>> peers_;
+  ::TForm1* form_ = nullptr;
+  int close_requests_ = 0;
 };
 
 }  // namespace quorix

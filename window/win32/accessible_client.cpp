@@ -4,7 +4,7 @@
 
 #include "window/form/form1.h"
 #include "window/form/picture_button_reading.h"
-#include "window/win32/wide_text.h"
+#include "window/win32/window_text.h"
 
 namespace quorix {
 namespace {

@@ -1,46 +1,28 @@
-// What a screen reader meets in the main window: the client area's object,
-// made on its first request, and presses of the picture button through it.
-#include <windows.h>
+#include "window/win32/assistive_access.h"
 
 #include <oleacc.h>
 
-#include "window/form/form1.h"
 #include "window/win32/accessible_client.h"
-#include "window/win32/back_end.h"
-#include "window/win32/picture_peer.h"
 
 namespace quorix {
 
-LRESULT Win32BackEnd::accessible_object(WPARAM wparam, LPARAM lparam) {
-  if (static_cast<DWORD>(lparam) == static_cast<DWORD>(OBJID_CLIENT) && form_) {
-    if (!accessible_client_)
-      accessible_client_ = AccessibleClient::create(main_, *form_, scale_, assistive_press_message);
-    if (accessible_client_) return LresultFromObject(IID_IAccessible, wparam, accessible_client_);
+LRESULT AssistiveAccess::object(HWND window, const ::TForm1& form, const Scale& scale, WPARAM wparam, LPARAM lparam) {
+  if (static_cast<DWORD>(lparam) == static_cast<DWORD>(OBJID_CLIENT)) {
+    if (!client_) client_ = AccessibleClient::create(window, form, scale, press_message);
+    if (client_) return LresultFromObject(IID_IAccessible, wparam, client_);
   }
-  return DefWindowProcW(main_, WM_GETOBJECT, wparam, lparam);
+  return DefWindowProcW(window, WM_GETOBJECT, wparam, lparam);
 }
 
-// The mouse's own path, a left press and release at the button's centre,
-// when a user's click could reach the button now: it is shown, the window
-// takes input, no handler runs and the mouse does not hold it.
-void Win32BackEnd::pressed_by_assistive_technology() {
-  const RECT r = scale_(form_->Image1.bounds());
-  const POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-  if (handler_depth_ > 0 || !IsWindowEnabled(main_) || GetCapture() == main_ || !picture_button_->hit(centre)) return;
-  mouse_pressed(MouseButton::left, false, centre);
-  mouse_released(MouseButton::left, centre);
+void AssistiveAccess::picture_button_changed() {
+  if (client_) client_->button_changed();
 }
 
-// Only a screen reader that has asked for the object listens for its news.
-void Win32BackEnd::picture_button_changed() {
-  if (accessible_client_) accessible_client_->button_changed();
-}
-
-void Win32BackEnd::forget_accessible_object() {
-  if (!accessible_client_) return;
-  accessible_client_->disconnect();
-  accessible_client_->Release();
-  accessible_client_ = nullptr;
+void AssistiveAccess::forget_object() {
+  if (!client_) return;
+  client_->disconnect();
+  client_->Release();
+  client_ = nullptr;
 }
 
 }  // namespace quorix

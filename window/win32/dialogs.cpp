@@ -1,14 +1,12 @@
-// The two message forms and the save dialog, all modal over the main window.
-#include <windows.h>
+#include "window/win32/dialogs.h"
 
 #include <commdlg.h>
 
 #include <algorithm>
 
+#include "platform/wide_text_win32.h"
 #include "text/utf16.h"
-#include "window/win32/back_end.h"
 #include "window/win32/save_dialog_settings.h"
-#include "window/win32/wide_text.h"
 
 namespace quorix {
 namespace {
@@ -19,20 +17,20 @@ constexpr DWORD save_dialog_options = OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDE
 
 }  // namespace
 
-void Win32BackEnd::show_message(std::u16string_view text) {
-  show_log_lines(LogLines::now);
-  const std::u16string shown(text);
-  MessageBoxW(main_, wide(shown), title_.c_str(), MB_OK);
+void Dialogs::show_message(HWND owner, std::u16string_view text) const {
+  MessageBoxW(owner, wide(std::u16string(text)), wide(title_), MB_OK);
 }
 
-void Win32BackEnd::show_error_report(std::u16string_view text) {
-  show_log_lines(LogLines::now);
-  const std::u16string shown(text);
-  MessageBoxW(main_, wide(shown), title_.c_str(), MB_OK | MB_ICONSTOP);
+void Dialogs::show_error_report(HWND owner, std::u16string_view text) const {
+  MessageBoxW(owner, wide(std::u16string(text)), wide(title_), MB_OK | MB_ICONSTOP);
 }
 
-std::optional<std::u16string> Win32BackEnd::run_save_dialog(SaveDialog& dialog) {
-  show_log_lines(LogLines::now);
+bool Dialogs::ask_yes_no(HWND owner, std::u16string_view text) const {
+  return MessageBoxW(owner, wide(std::u16string(text)), wide(title_), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) ==
+         IDYES;
+}
+
+std::optional<std::u16string> Dialogs::run_save_dialog(HWND owner, SaveDialog& dialog) const {
   namespace settings = save_dialog_settings;
   std::u16string filter = utf16_from_utf8(settings::filter);
   std::replace(filter.begin(), filter.end(), u'|', u'\0');
@@ -47,10 +45,10 @@ std::optional<std::u16string> Win32BackEnd::run_save_dialog(SaveDialog& dialog) 
 
   OPENFILENAMEW request{};
   request.lStructSize = sizeof(request);
-  request.hwndOwner = main_;
+  request.hwndOwner = owner;
   request.lpstrFilter = wide(filter);
   request.nFilterIndex = settings::filter_index;
-  request.lpstrFile = reinterpret_cast<wchar_t*>(name.data());
+  request.lpstrFile = wide(name);
   request.nMaxFile = settings::name_buffer_length;
   request.lpstrDefExt = wide(extension);
   request.Flags = save_dialog_options;

@@ -1,6 +1,6 @@
 #include "window/win32/picture_peer.h"
 
-#include "window/win32/wide_text.h"
+#include "window/win32/window_text.h"
 
 namespace quorix {
 namespace {
@@ -99,7 +99,7 @@ TTTOOLINFOW PicturePeer::tool_info() {
   tool.hwnd = form_;
   tool.uId = picture_button_tool;
   tool.rect = image_.visible() ? scale_(image_.bounds()) : RECT{};
-  tool.lpszText = const_cast<wchar_t*>(wide(hint_text_));
+  tool.lpszText = wide(hint_text_);
   return tool;
 }
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "platform/ansi_code_page.h"
-#include "window/win32/wide_text.h"
+#include "window/win32/window_text.h"
 
 namespace quorix {
 
@@ -70,6 +70,10 @@ void LogPanelPeer::text_changed() {
   holds_last_lines_ = false;
   const OwnChange change(*this);
   SetWindowTextW(window(), wide(memo_.text()));
+  // A line taken off the end leaves the end in view, as appending does.
+  const auto end = static_cast<WPARAM>(GetWindowTextLengthW(window()));
+  SendMessageW(window(), EM_SETSEL, end, static_cast<LPARAM>(end));
+  SendMessageW(window(), EM_SCROLLCARET, 0, 0);
 }
 
 void LogPanelPeer::text_appended(std::u16string_view inserted) {
@@ -167,7 +171,7 @@ LRESULT CALLBACK LogPanelPeer::keep_whole_for_people(HWND window, UINT message, 
     if (wparam == 0) return 0;
     const std::u16string& log = peer.memo_.text();
     const std::size_t count = std::min<std::size_t>(log.size(), wparam - 1);
-    auto* out = reinterpret_cast<char16_t*>(lparam);
+    char16_t* out = utf16(reinterpret_cast<wchar_t*>(lparam));
     std::copy_n(log.data(), count, out);
     out[count] = u'\0';
     return static_cast<LRESULT>(count);
@@ -202,7 +206,7 @@ LRESULT CALLBACK PageMemoPeer::answer_from_memory(HWND window, UINT message, WPA
     if (message == WM_GETTEXTLENGTH) return static_cast<LRESULT>(text.size());
     if (wparam == 0) return 0;
     const std::size_t count = std::min<std::size_t>(text.size(), wparam - 1);
-    auto* out = reinterpret_cast<char16_t*>(lparam);
+    char16_t* out = utf16(reinterpret_cast<wchar_t*>(lparam));
     std::copy_n(text.data(), count, out);
     out[count] = u'\0';
     return static_cast<LRESULT>(count);

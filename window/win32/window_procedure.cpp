@@ -5,10 +5,12 @@
 #include <windowsx.h>
 
 #include "window/form/form1.h"
-#include "window/win32/back_end.h"
+#include "window/win32/assistive_access.h"
+#include "window/win32/main_window.h"
+#include "window/win32/native_controls.h"
+#include "window/win32/owner_window.h"
 #include "window/win32/picture_peer.h"
 #include "window/win32/taskbar_button.h"
-#include "window/win32/text_box_peers.h"
 
 namespace quorix {
 namespace {
@@ -17,21 +19,26 @@ POINT point_of(LPARAM lparam) { return POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(
 
 }  // namespace
 
-LRESULT CALLBACK Win32BackEnd::window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+// Until its controls exist, the window is the system's.
+LRESULT CALLBACK MainWindow::procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_NCCREATE) {
-    auto* self = static_cast<Win32BackEnd*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
-    self->main_ = window;
+    auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+    self->window_ = window;
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
   }
-  auto* self = reinterpret_cast<Win32BackEnd*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (!self || !self->form_) return DefWindowProcW(window, message, wparam, lparam);
+  auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (!self || !self->controls_) return DefWindowProcW(window, message, wparam, lparam);
   // No exception may cross back into Windows.
   LRESULT result = 0;
   self->form_->handle_event([&] { result = self->handle_message(window, message, wparam, lparam); });
   return result;
 }
 
-LRESULT Win32BackEnd::handle_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT MainWindow::handle_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == TaskbarButton::created_message()) {
+    form_->taskbar_button_created();
+    return 0;
+  }
   switch (message) {
     case WM_PAINT:
       paint();
@@ -64,33 +71,40 @@ LRESULT Win32BackEnd::handle_message(HWND window, UINT message, WPARAM wparam, L
       capture_changed();
       return 0;
     case WM_COMMAND:
-      control_notified(reinterpret_cast<HWND>(lparam), HIWORD(wparam));
+      controls_->notified(reinterpret_cast<HWND>(lparam), HIWORD(wparam));
       return 0;
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORSTATIC:
-      if (const HBRUSH brush = colours(reinterpret_cast<HWND>(lparam), reinterpret_cast<HDC>(wparam)))
+      if (const HBRUSH brush = controls_->colours(reinterpret_cast<HWND>(lparam), reinterpret_cast<HDC>(wparam)))
         return reinterpret_cast<LRESULT>(brush);
       break;
     case WM_ACTIVATE:
       activated(LOWORD(wparam) != WA_INACTIVE);
       return 0;
-    case WM_DPICHANGED:
-      dpi_changed(LOWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
+    case WM_DPICHANGED: {
+      // Moved to a display of another scale: the layout follows, where the
+      // system suggests.
+      const auto& suggested = *reinterpret_cast<const RECT*>(lparam);
+      const POINT top_left{suggested.left, suggested.top};
+      lay_out(LOWORD(wparam), &top_left);
       return 0;
+    }
     case WM_GETOBJECT:
-      return accessible_object(wparam, lparam);
-    case assistive_press_message:
+      return assistive_access_.object(window_, *form_, scale_, wparam, lparam);
+    case AssistiveAccess::press_message:
       pressed_by_assistive_technology();
       return 0;
     case WM_CLOSE:
-      close_requested();
+      // During a run the form asks first.
+      if (form_->close_requested()) event_loop_.close_requested();
       return 0;
     case WM_DESTROY:
       PostQuitMessage(0);
       return 0;
     case WM_NCDESTROY:
-      forget_accessible_object();
-      main_ = nullptr;
+      assistive_access_.forget_object();
+      owner_.pass_requests_to(nullptr);
+      window_ = nullptr;
       break;
     default:
       break;
@@ -98,90 +112,70 @@ LRESULT Win32BackEnd::handle_message(HWND window, UINT message, WPARAM wparam, L
   return DefWindowProcW(window, message, wparam, lparam);
 }
 
-void Win32BackEnd::paint() {
+void MainWindow::paint() {
   PAINTSTRUCT paint_info;
-  const HDC dc = BeginPaint(main_, &paint_info);
-  picture_button_->paint(dc);
-  EndPaint(main_, &paint_info);
+  const HDC dc = BeginPaint(window_, &paint_info);
+  controls_->picture_button().paint(dc);
+  EndPaint(window_, &paint_info);
 }
 
 // The hand over the picture button; elsewhere the class's arrow.
-bool Win32BackEnd::set_cursor(HWND over, UINT hit_test) {
-  if (over != main_ || hit_test != HTCLIENT) return false;
+bool MainWindow::set_cursor(HWND over, UINT hit_test) {
+  if (over != window_ || hit_test != HTCLIENT) return false;
   POINT at;
   GetCursorPos(&at);
-  ScreenToClient(main_, &at);
-  if (!picture_button_->hit(at)) return false;
+  ScreenToClient(window_, &at);
+  if (!controls_->picture_button().hit(at)) return false;
   SetCursor(LoadCursorW(nullptr, IDC_HAND));
   return true;
 }
 
-void Win32BackEnd::mouse_pressed(MouseButton button, bool second_of_double_click, POINT at) {
-  if (!picture_button_->hit(at)) return;
-  run_handler([&] {
-    if (form_->picture_button_pressed(button, second_of_double_click)) SetCapture(main_);
+void MainWindow::mouse_pressed(MouseButton button, bool second_of_double_click, POINT at) {
+  if (!controls_->picture_button().hit(at)) return;
+  event_loop_.run_handler([&] {
+    if (form_->picture_button_pressed(button, second_of_double_click)) SetCapture(window_);
   });
 }
 
-void Win32BackEnd::mouse_released(MouseButton button, POINT at) {
-  const bool inside = picture_button_->hit(at);
-  if (button == MouseButton::left && GetCapture() == main_) {
+void MainWindow::mouse_released(MouseButton button, POINT at) {
+  const bool inside = controls_->picture_button().hit(at);
+  if (button == MouseButton::left && GetCapture() == window_) {
     releasing_capture_ = true;
     ReleaseCapture();
     releasing_capture_ = false;
   }
-  run_handler([&] { form_->picture_button_released(button, inside); });
+  event_loop_.run_handler([&] { form_->picture_button_released(button, inside); });
 }
 
 // Only a capture taken away by someone else disarms the click.
-void Win32BackEnd::capture_changed() {
+void MainWindow::capture_changed() {
   if (!releasing_capture_) form_->picture_button_capture_lost();
-}
-
-// The user's typing reaches the form's controls; a text box taking the
-// focus may need to catch up with its text first.
-void Win32BackEnd::control_notified(HWND control, UINT notice) {
-  for (const auto& child : children_) {
-    if (control != child->window()) continue;
-    if (notice == EN_CHANGE && !child->changing_natively()) child->native_text_changed();
-    if (notice == EN_SETFOCUS) child->focus_taken();
-  }
-}
-
-// White text on grey for the log panel, the window's text on its white for
-// the prompt; nothing (the system's colours) for the rest.
-HBRUSH Win32BackEnd::colours(HWND control, HDC dc) const {
-  if (log_panel_ && control == log_panel_->window()) {
-    SetTextColor(dc, log_panel_text_colour);
-    SetBkColor(dc, log_panel_colour);
-    return log_panel_brush_;
-  }
-  if (control == label_) {
-    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-    SetBkColor(dc, RGB(255, 255, 255));
-    return static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-  }
-  return nullptr;
 }
 
 // The focus comes back to the control that had it when the window was left,
 // unless that control has been hidden meanwhile.
-void Win32BackEnd::activated(bool active) {
+void MainWindow::activated(bool active) {
   if (!active) {
     const HWND focus = GetFocus();
-    if (focus && GetParent(focus) == main_) focus_when_deactivated_ = focus;
+    if (focus && GetParent(focus) == window_) focus_when_deactivated_ = focus;
     return;
   }
-  taskbar_button_->brought_forward();
+  owner_.taskbar_button().brought_forward();
   const bool restore = focus_when_deactivated_ && IsWindowVisible(focus_when_deactivated_);
-  SetFocus(restore ? focus_when_deactivated_ : main_);
+  SetFocus(restore ? focus_when_deactivated_ : window_);
 }
 
-// Moved to a display of another scale: the layout follows, where the
-// system suggests.
-void Win32BackEnd::dpi_changed(int dpi, const RECT& suggested) {
-  const POINT top_left{suggested.left, suggested.top};
-  lay_out(dpi, &top_left);
+// The mouse's own path, a left press and release at the button's centre,
+// when a user's click could reach the button now: it is shown, the window
+// takes input, no handler runs and the mouse does not hold it.
+void MainWindow::pressed_by_assistive_technology() {
+  const RECT r = scale_(form_->Image1.bounds());
+  const POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  if (event_loop_.in_handler() || !IsWindowEnabled(window_) || GetCapture() == window_ ||
+      !controls_->picture_button().hit(centre))
+    return;
+  mouse_pressed(MouseButton::left, false, centre);
+  mouse_released(MouseButton::left, centre);
 }
 
 }  // namespace quorix

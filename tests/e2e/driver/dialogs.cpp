@@ -42,6 +42,8 @@ std::optional<MessageBoxView> wait_message_box(DWORD process_id, DWORD timeout_m
 
 bool answer_ok(HWND dialog) { return closes(dialog, IDOK); }
 
+bool answer_with(HWND dialog, int button_id) { return closes(dialog, static_cast<WPARAM>(button_id)); }
+
 bool answer_with_key(HWND dialog, WORD virtual_key) {
   SetForegroundWindow(dialog);
   wait_until([&] { return GetForegroundWindow() == dialog; }, 2000);

@@ -69,6 +69,8 @@ const char* name_of(Arrangement arrangement) {
       return "Running";
     case Arrangement::result_ready:
       return "Result ready";
+    case Arrangement::stopped_at_a_page:
+      return "Stopped at a page";
     default:
       return "Finished";
   }
@@ -110,15 +112,14 @@ void check_arrangement(Session& session, const Program& program, Arrangement exp
   if (!session.check(shown(panel), "log panel hidden" + where)) return;
   RECT rect{};
   GetWindowRect(*panel, &rect);
-  const int expected_height =
-      program.scaled(expected == Arrangement::result_ready ? layout::log_short : layout::log_tall);
+  const bool button_below = expected == Arrangement::result_ready || expected == Arrangement::stopped_at_a_page;
+  const int expected_height = program.scaled(button_below ? layout::log_short : layout::log_tall);
   session.check_number(height_of(rect), expected_height, "log panel height" + where);
   const int left = program.scaled(layout::log_left);
   const int top = program.scaled(layout::log_top);
   check_colour(session, program, {left + program.scaled(layout::log_width) - 4, top + expected_height - 6}, grey,
                "log panel colour" + where);
-  if (expected == Arrangement::result_ready)
-    session.check(wait_button(program, shows_button), "picture button not drawn below the log" + where);
+  if (button_below) session.check(wait_button(program, shows_button), "picture button not drawn below the log" + where);
 }
 
 namespace {

@@ -21,7 +21,8 @@ bool log_has_line(const Program& program, std::string_view line_utf8);
 long long log_line_count(const Program& program, std::string_view line_utf8);
 bool wait_log_line(const Program& program, std::string_view line_utf8, DWORD timeout_ms = 30000);
 
-enum class Arrangement { start, running, result_ready, finished };
+// Stopped at a page: a later page failed, and the button below the log goes on.
+enum class Arrangement { start, running, result_ready, stopped_at_a_page, finished };
 void check_arrangement(Session& session, const Program& program, Arrangement expected);
 
 // How the picture button looks on the screen right now.

@@ -3,6 +3,7 @@
 // written.
 #include "layout.h"
 #include "main_window.h"
+#include "run_checks.h"
 #include "scenarios.h"
 #include "text.h"
 #include "user_actions.h"
@@ -12,13 +13,15 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
+#include <map>
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
-
-constexpr std::string_view full_group = "2500";
 
 // Types the reference and clicks: the run ends at once with the message,
 // answered with the key, and the window is back in Start.
@@ -35,26 +38,13 @@ void run_ends_with_message(Session& session, const Program& program, std::string
   check_arrangement(session, program, Arrangement::start);
 }
 
-// A later page that fails for good is asked seven times over about a minute.
-constexpr DWORD later_page_tries_ms = 90000;
-
-void check_error_report(Session& session, const Program& program, const std::wstring& expected_text,
-                        DWORD timeout_ms = 15000) {
-  const MessageBoxView box = expect_message_box(session, program, timeout_ms);
-  session.check(box.text == expected_text,
-                "error report text: got " + quoted(box.text) + ", expected " + quoted(expected_text));
-  session.check(box.has_icon, "the error report shows no stop icon");
-  session.screenshot_window("ErrorReport", box.window);
-  session.check(answer_ok(box.window), "the error report did not close on OK");
-}
-
 // Types the scenario's reference and clicks: a later page fails for good,
 // after its tries, and the error report leaves the window as the run left it.
 void later_page_ends_with_error_report(Session& session, const Program& program, const std::wstring& expected_text) {
   type_reference(session, program, utf8(session.options().argument));
   click_button(program);
   check_error_report(session, program, expected_text, later_page_tries_ms);
-  check_arrangement(session, program, Arrangement::running);
+  check_stopped_at_a_page(session, program);
 }
 
 void check_save_mode_kept(Session& session, const Program& program) {
@@ -62,16 +52,6 @@ void check_save_mode_kept(Session& session, const Program& program) {
   session.check(!log_has_line(program, texts::saved), "the log says the results were saved");
   session.check(wait_button(program, shows_pressed),
                 "after a failed save the button should still look pressed: " + describe(button_look(program)));
-}
-
-// Saves a finished run to the path and checks the file against the stand-in's.
-void save_and_check(Session& session, const Program& program, const std::wstring& path,
-                    std::string_view group = full_group) {
-  const SaveDialogView dialog = open_save_dialog(session, program);
-  if (!save_as(dialog, path)) session.stop("the save dialog did not close for " + utf8(path));
-  if (!wait_log_line(program, texts::work_over)) session.stop("the save did not finish");
-  check_file(session, path, group);
-  check_arrangement(session, program, Arrangement::finished);
 }
 
 struct BlockedSave {
@@ -154,14 +134,6 @@ void refused_connection(Session& session) {
                        "the hidden log keeps its first line after a failed fetch");
 }
 
-long long requests_of(Session& session, std::string_view target_part) {
-  const std::string requests = read_file_bytes(session.work_path("stand_in_api.log"));
-  long long count = 0;
-  for (size_t at = requests.find(target_part); at != std::string::npos; at = requests.find(target_part, at + 1))
-    ++count;
-  return count;
-}
-
 // Page 1 fails for good, right after page 0: the log panel shows the lines
 // of page 0 before page 1 is asked again (the driver reads the box only while
 // the program waits), and the error report comes after the tries.
@@ -177,13 +149,13 @@ void later_page_fails(Session& session) {
     session.screenshot_window("WaitingForRetry", program.window());
   }
   check_error_report(session, program, L"HTTP/1.1 500 Internal Server Error.", later_page_tries_ms);
-  check_arrangement(session, program, Arrangement::running);
+  check_stopped_at_a_page(session, program);
   const auto lines = log_lines(program);
   session.check(!lines.empty() && lines.back() == wide(pages_read),
                 "the last log line should count the page read, got " +
                     (lines.empty() ? std::string("no lines") : quoted(lines.back())));
   session.check(!log_has_line(program, texts::run_done), "the log says the run finished");
-  session.screenshot_window("Running", program.window());
+  session.screenshot_window("StoppedAtAPage", program.window());
 }
 
 // The group named by the scenario's argument, whatever faults the API
@@ -219,6 +191,49 @@ void changing_group(Session& session) {
     session.check_text(lines.back(), texts::run_done, "the last log line");
   }
   save_and_check(session, program, session.work_path("changing group.csv"), group);
+}
+
+namespace {
+
+// The stand-in's record of one page: when each request of it was read, and
+// what it got.
+struct PageRequests {
+  std::vector<long long> answered_ms, unanswered_ms;
+};
+
+// "<ms> ms <target> -> <status or unanswered>" lines, by the target's offset.
+std::map<std::string, PageRequests> requests_by_page(Session& session) {
+  std::istringstream log(read_file_bytes(session.work_path("stand_in_api.log")));
+  std::map<std::string, PageRequests> pages;
+  for (std::string line; std::getline(log, line);) {
+    const auto offset = line.find("offset=");
+    if (offset == std::string::npos) continue;
+    PageRequests& page = pages[line.substr(offset, line.find('&', offset) - offset)];
+    const long long ms = std::atoll(line.c_str());
+    (line.ends_with("-> 200") ? page.answered_ms : page.unanswered_ms).push_back(ms);
+  }
+  return pages;
+}
+
+}  // namespace
+
+// A server that closes every connection right after its answer without
+// saying so: the group ends in the exact file, every page answered on its
+// first request or on the one sent again at once on a new connection, and
+// no page waited for a retry.
+void whole_group_at_once(Session& session) {
+  whole_group(session);
+  const auto pages = requests_by_page(session);
+  std::size_t resent = 0;
+  for (const auto& [offset, page] : pages) {
+    session.check_number(static_cast<long long>(page.answered_ms.size()), 1, "answers of " + offset);
+    session.check(page.unanswered_ms.size() <= 1, "more than one unanswered request of " + offset);
+    resent += page.unanswered_ms.size();
+    if (page.answered_ms.size() == 1 && page.unanswered_ms.size() == 1)
+      session.check(std::llabs(page.answered_ms[0] - page.unanswered_ms[0]) < 1000,
+                    "a second or more between the requests of " + offset);
+  }
+  session.check(resent > 0, "no request met a closed connection: the server did not close silently");
 }
 
 // A later page that fails for good, after its tries, stops the run with the
@@ -274,24 +289,6 @@ void later_page_cut(Session& session) {
 
 // A close request during a run waits for the run's last page, then the
 // program ends without offering the save.
-void close_during_run(Session& session) {
-  Program program(session);
-  type_reference(session, program, "100000");
-  click_button(program);
-  if (!wait_until([&] { return shown(log_panel(program)); })) session.stop("the run did not start");
-  // Sent, not posted: it returns once the window has handled the request,
-  // which must leave the window there until the run's end.
-  DWORD_PTR result = 0;
-  const bool handled = SendMessageTimeoutW(program.window(), WM_CLOSE, 0, 0, SMTO_ABORTIFHUNG, 10000, &result) != 0;
-  const bool stayed = IsWindow(program.window()) != FALSE;
-  session.check(handled, "the window handled the close request");
-  session.check(!log_has_line(program, texts::run_done), "the run ended before the close request; use a larger group");
-  session.check(stayed, "the window stayed after the close request, during the run");
-  const auto exit_code = program.wait_exit(120000);
-  if (!session.check(exit_code.has_value(), "the program did not end after the run")) return;
-  session.check_number(*exit_code, 0, "exit code");
-  session.check_number(requests_of(session, "group_id=100000&"), 101, "pages requested before the program ended");
-}
 
 void save_over_longer_file(Session& session) {
   const std::wstring path = session.work_path("longer.csv");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -32,16 +33,27 @@ class ScriptedFetcher final : public PageFetcher {
   std::map<int, std::string> answers;
   std::map<int, std::vector<Outcome>> scripts;
   std::vector<int> fetched;
+  int runs_started = 0;
+  // How often each fetch waits for the network before its outcome, and
+  // what happens as each such wait begins.
+  int network_waits_per_fetch = 0;
+  std::function<void(int page)> on_network_wait;
   // When each request was made, by the window's clock.
   std::vector<std::chrono::steady_clock::time_point> fetch_times;
   const HeadlessBackEnd* screen = nullptr;
 
-  std::string fetch_page(std::string_view, std::int32_t offset, std::string) override {
+  void run_starts() override { ++runs_started; }
+  std::string fetch_page(std::string_view, std::int32_t offset, std::string,
+                         const WhileFetchWaits& while_waiting) override {
     if (offset % page_size != 0) throw std::logic_error("offset " + std::to_string(offset) + " is no page's");
     const int page = offset / page_size;
     const auto tries = std::count(fetched.begin(), fetched.end(), page);
     fetched.push_back(page);
     if (screen) fetch_times.push_back(screen->clock);
+    for (int i = 0; i < network_waits_per_fetch; ++i) {
+      if (on_network_wait) on_network_wait(page);
+      while_waiting();
+    }
     if (const auto script = scripts.find(page); script != scripts.end() && !script->second.empty()) {
       const auto& steps = script->second;
       const Outcome& outcome = steps[std::min<std::size_t>(static_cast<std::size_t>(tries), steps.size() - 1)];

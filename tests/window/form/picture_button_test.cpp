@@ -17,6 +17,7 @@ using quorix::test_support::members_page;
 
 constexpr const char* start_hint = "Начать процесс извлечения ID";
 constexpr const char* save_hint = "Сохранить результат";
+constexpr const char* go_on_hint = "Продолжить извлечение с места сбоя";
 
 using Holder = const quorix::Image& (*)(const TForm1&);
 const Holder start_pressed = [](const TForm1& f) -> const quorix::Image& { return f.Image2; };
@@ -111,16 +112,16 @@ INSTANTIATE_TEST_SUITE_P(
                     w.type_input(u"club1");
                     w.api->answers[0] = members_page(1500, 1, 1000);
                   },
-                  start_pressed,
+                  start_released,
                   1,
-                  false,
-                  start_hint,
+                  true,
+                  go_on_hint,
                   {},
                   {"HTTP/1.1 404 Not Found."}},
         ClickCase{"RunFailsOnTheCount",
                   [](FormFixture& w) {
                     w.type_input(u"club1");
-                    w.api->answers[0] = R"({"response":{"count":7}},"items":[]}})";
+                    w.api->answers[0] = R"({"response":{"x":{"response":{"count":7}},"items":[]}})";
                   },
                   start_pressed,
                   1,
@@ -277,18 +278,6 @@ TEST(SaveMode, IsEnteredInTheRunsOrder) {
   EXPECT_EQ(from_hint,
             (std::vector<std::string>{"Image1 hint", "Image1 picture", "Image1 bounds", "Image1 repaint",
                                       "Image1 visible", "Image1 picture", "Image1 bounds", "Image1 repaint"}));
-}
-
-TEST(CloseRequest, DuringARunLetsItFinishAndMarksTheProgramAsTerminating) {
-  FormFixture window;
-  window.type_input(u"club1");
-  for (int page = 0; page <= 2; ++page) window.api->answers[page] = members_page(2500, page * 1000 + 1, 1000);
-  window.screen.request_close();
-  window.left_click();
-  EXPECT_TRUE(window.screen.terminating);
-  EXPECT_EQ(window.api->fetched, (std::vector<int>{0, 1, 2}));
-  EXPECT_EQ(window.form->Memo2.line_count(), 3000);
-  EXPECT_EQ(window.form->Image1.tag(), 2);
 }
 
 TEST(Running, HidesTheButtonShowingStartPressedBeforeEventsAreFirstProcessed) {

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "tests/run/run_fixture.h"
+#include "window/form/run_taskbar.h"
 
 namespace {
 
@@ -106,6 +108,40 @@ TEST_F(RunOnTheTaskbarOfALargeGroup, MovesTheBarInHundredths) {
   EXPECT_LE(values, 101);
   ASSERT_GE(screen.taskbar_calls.size(), 3u);
   EXPECT_EQ(screen.taskbar_calls[screen.taskbar_calls.size() - 3], "progress 250000 of 250000");
+}
+
+// Forty million members: the lines read times a hundred go beyond 32 bits,
+// and the bar must still move in hundredths, up to full.
+TEST(RunTaskbarOfAHugeGroup, CountsItsHundredthsBeyond32Bits) {
+  quorix::HeadlessBackEnd screen;
+  quorix::RunTaskbar bar(screen.taskbar());
+  constexpr std::int32_t count = 40'000'000;
+  for (std::int32_t read = 1000; read <= count; read += 1000) bar.page_read(read, count);
+  const auto values = std::count_if(screen.taskbar_calls.begin(), screen.taskbar_calls.end(),
+                                    [](const std::string& call) { return call.starts_with("progress "); });
+  EXPECT_EQ(values, 101);
+  EXPECT_EQ(screen.taskbar_calls.back(), "progress 40000000 of 40000000");
+}
+
+// The taskbar made the button again (its shell restarted): the bar shows
+// again at once as it stood, whatever its state; without a run, nothing.
+TEST_F(RunOnTheTaskbarOfALargeGroup, ShowsTheBarAgainWhenTheButtonIsMadeAgain) {
+  for (int page = 0; page <= 2; ++page) api->answers[page] = page_of(2500, page);
+  api->scripts[1] = {reset, answer(page_1)};
+  form->taskbar_button_created();
+  EXPECT_TRUE(screen.taskbar_calls.empty());
+  Calls shown_again;
+  screen.on_wait = [&](const quorix::HeadlessBackEnd::Wait&) {
+    const auto before = screen.taskbar_calls.size();
+    form->taskbar_button_created();
+    shown_again.assign(screen.taskbar_calls.begin() + static_cast<std::ptrdiff_t>(before), screen.taskbar_calls.end());
+  };
+  api->scripts[2] = {not_found};
+  start(u"club42");
+  EXPECT_EQ(shown_again, (Calls{"state paused", "progress 1000 of 2500"}));
+  screen.taskbar_calls.clear();
+  form->taskbar_button_created();
+  EXPECT_EQ(screen.taskbar_calls, (Calls{"state error", "progress 2000 of 2500"}));
 }
 
 }  // namespace

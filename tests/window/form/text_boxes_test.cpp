@@ -119,20 +119,7 @@ TEST(ResponseBuffer, GivesBackEveryByteAsSet) {
   for (int b = 1; b < 256; ++b) bytes += static_cast<char>(b);
   bytes += "\r\n\n\r" + std::string(100000, 'w');
   window.form->set_response_text(bytes);
-  EXPECT_EQ(window.form->response_text(), bytes);
-}
-
-// The box shows what the user typed; whoever set the text reads it as set,
-// until the next text set replaces both.
-TEST(ResponseBuffer, KeepsTheTextAsSetApartFromTyping) {
-  quorix::PageMemo memo(Bounds{}, true);
-  memo.set_text("page 0");
-  memo.take_user_text("typed");
-  EXPECT_EQ(memo.text(), "typed");
-  EXPECT_EQ(memo.text_as_set(), "page 0");
-  EXPECT_EQ(memo.set_text("page 1"), "page 0");
-  EXPECT_EQ(memo.text(), "page 1");
-  EXPECT_EQ(memo.text_as_set(), "page 1");
+  EXPECT_EQ(window.form->Memo1.text(), bytes);
 }
 
 TEST(InputLine, IsReadAsAnsiBytes) {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "tests/window/form/form_fixture.h"
-#include "window/win32/back_end.h"
+#include "window/win32/win32_back_end.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ void handle_queued_messages() {
 struct WaitCase {
   const char* name;
   RunWait reason;
-  bool process_events;
+  quorix::EventScope scope;
   const wchar_t* shown_after_the_wait;
 };
 
@@ -62,7 +62,7 @@ class LogPanelWait : public ::testing::TestWithParam<WaitCase> {};
 // The program's real window: the first line reaches the box at once, the next
 // ones, appended within 200 ms, are held back until a wait that follows a
 // failed try begins (the second after a rate limit, which on page 0 handles no
-// events; a later page's retry). The 340 ms gap of pace shows nothing new.
+// input; a later page's retry). The 340 ms gap of pace shows nothing new.
 TEST_P(LogPanelWait, BeforeARetryTheBoxShowsEveryLineAppended) {
   const WaitCase& c = GetParam();
   quorix::Win32BackEnd back_end(GetModuleHandleW(nullptr));
@@ -76,18 +76,19 @@ TEST_P(LogPanelWait, BeforeARetryTheBoxShowsEveryLineAppended) {
   form.append_log_line("Получено 3000 из 3000");
   ASSERT_EQ(text_of(log), L"Получено 1000 из 3000\r\n") << "the lines were not held back";
 
-  back_end.wait(1ms, c.reason, c.process_events);
+  back_end.wait(1ms, c.reason, c.scope);
   EXPECT_EQ(text_of(log), c.shown_after_the_wait);
 }
 
 constexpr const wchar_t* every_line = L"Получено 1000 из 3000\r\nПолучено 2000 из 3000\r\nПолучено 3000 из 3000\r\n";
 constexpr const wchar_t* first_line = L"Получено 1000 из 3000\r\n";
 
-INSTANTIATE_TEST_SUITE_P(Waits, LogPanelWait,
-                         ::testing::Values(WaitCase{"RateLimitOnPage0", RunWait::retry, false, every_line},
-                                           WaitCase{"RetryOfALaterPage", RunWait::retry, true, every_line},
-                                           WaitCase{"Pace", RunWait::pace, false, first_line}),
-                         [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Waits, LogPanelWait,
+    ::testing::Values(WaitCase{"RateLimitOnPage0", RunWait::retry, quorix::EventScope::no_input, every_line},
+                      WaitCase{"RetryOfALaterPage", RunWait::retry, quorix::EventScope::all, every_line},
+                      WaitCase{"Pace", RunWait::pace, quorix::EventScope::all, first_line}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 

@@ -1,77 +1,44 @@
-// The main window and its native controls, made once the form's controls
-// exist: each native control gets the form control's place, scaled to the
-// display, and its visibility; and the layout again when the scale changes.
-#include <windows.h>
+#include "window/win32/native_controls.h"
 
 #include <commctrl.h>
 
 #include <utility>
-#include <vector>
 
+#include "platform/wide_text_win32.h"
 #include "window/form/form1.h"
-#include "window/win32/back_end.h"
 #include "window/win32/picture_peer.h"
 #include "window/win32/text_box_peers.h"
-#include "window/win32/wide_text.h"
 
 namespace quorix {
 namespace {
 
-constexpr wchar_t form_class[] = L"TForm1";
-constexpr wchar_t form_caption[] = L"Quorix";
-constexpr DWORD form_style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
-constexpr DWORD form_extended_style = WS_EX_DLGMODALFRAME;
 constexpr DWORD text_box_style = WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL;
 // Tahoma 8 pt at 96 dpi, for every control.
 constexpr int font_height = 11;
 constexpr int hint_initial_ms = 500;
 constexpr int hint_shown_ms = 2500;
+constexpr COLORREF log_panel_colour = RGB(128, 128, 128);
+constexpr COLORREF log_panel_text_colour = RGB(255, 255, 255);
 
 HFONT make_font(const Scale& scale) {
   return CreateFontW(-scale(font_height), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Tahoma");
 }
 
-SIZE frame_at(const Scale& scale) {
-  const SIZE client{scale(TForm1::ClientWidth), scale(TForm1::ClientHeight)};
-  return frame_size(client, form_style, form_extended_style, scale.dpi());
-}
-
-POINT centred(SIZE frame) {
-  return POINT{(GetSystemMetrics(SM_CXSCREEN) - frame.cx) / 2, (GetSystemMetrics(SM_CYSCREEN) - frame.cy) / 2};
-}
-
 }  // namespace
 
-void Win32BackEnd::create_window(::TForm1& form) {
-  form_ = &form;
-  WNDCLASSEXW window_class{};
-  window_class.cbSize = sizeof(window_class);
-  window_class.style = CS_DBLCLKS;
-  window_class.lpfnWndProc = window_procedure;
-  window_class.hInstance = instance_;
-  window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  window_class.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-  window_class.lpszClassName = form_class;
-  RegisterClassExW(&window_class);
-
-  // At the system's scale until the window knows the scale of its display.
-  scale_ = Scale(system_dpi());
-  const SIZE frame = frame_at(scale_);
-  const POINT at = centred(frame);
-  CreateWindowExW(form_extended_style, form_class, form_caption, form_style, at.x, at.y, frame.cx, frame.cy, owner_,
-                  nullptr, instance_, this);
-
-  font_ = make_font(scale_);
-  log_panel_brush_ = CreateSolidBrush(log_panel_colour);
-
+NativeControls::NativeControls(HINSTANCE instance, HWND main, ::TForm1& form, const Scale& scale, bool hints)
+    : instance_(instance),
+      main_(main),
+      scale_(scale),
+      font_(make_font(scale)),
+      log_panel_brush_(CreateSolidBrush(log_panel_colour)) {
   label_ = create_child(L"STATIC", wide(form.Label1.caption()), SS_CENTER | SS_NOPREFIX, 0, form.Label1);
   label_peer_ = std::make_unique<ChildPeer>(main_, label_, form.Label1, scale_);
   form.Label1.set_peer(label_peer_.get());
 
   picture_button_ = std::make_unique<PicturePeer>(main_, form.Image1, scale_);
   form.Image1.set_peer(picture_button_.get());
-  picture_button_->tell_changes_to([this] { picture_button_changed(); });
 
   const HWND input = create_child(L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, form.Edit1);
   const HWND response = create_child(L"EDIT", L"", text_box_style, WS_EX_CLIENTEDGE, form.Memo1);
@@ -90,7 +57,7 @@ void Win32BackEnd::create_window(::TForm1& form) {
   children_.push_back(std::move(response_peer));
   children_.push_back(std::move(log_peer));
 
-  if (hints_enabled_) {
+  if (hints) {
     tooltip_ =
         CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
                         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, main_, nullptr, instance_, nullptr);
@@ -98,17 +65,15 @@ void Win32BackEnd::create_window(::TForm1& form) {
     SendMessageW(tooltip_, TTM_SETDELAYTIME, TTDT_AUTOPOP, hint_shown_ms);
     picture_button_->attach_hint(tooltip_);
   }
-
-  // A display scaled otherwise than the system (another monitor).
-  if (const int dpi = dpi_of(main_); dpi != scale_.dpi()) {
-    lay_out(dpi, nullptr);
-  } else {
-    keep_client_size();
-  }
 }
 
-HWND Win32BackEnd::create_child(const wchar_t* window_class, const wchar_t* text, DWORD style, DWORD extended_style,
-                                const Control& control) {
+NativeControls::~NativeControls() {
+  DeleteObject(font_);
+  DeleteObject(log_panel_brush_);
+}
+
+HWND NativeControls::create_child(const wchar_t* window_class, const wchar_t* text, DWORD style, DWORD extended_style,
+                                  const Control& control) {
   const RECT r = scale_(control.bounds());
   const DWORD visible = control.visible() ? WS_VISIBLE : 0;
   const HWND child =
@@ -120,13 +85,10 @@ HWND Win32BackEnd::create_child(const wchar_t* window_class, const wchar_t* text
   return child;
 }
 
-void Win32BackEnd::lay_out(int dpi, const POINT* top_left) {
-  scale_ = Scale(dpi);
+HWND NativeControls::input_line() const { return input_line_->window(); }
+
+void NativeControls::rescaled() {
   const HFONT old_font = std::exchange(font_, make_font(scale_));
-  const SIZE frame = frame_at(scale_);
-  const POINT at = top_left ? *top_left : centred(frame);
-  SetWindowPos(main_, nullptr, at.x, at.y, frame.cx, frame.cy, SWP_NOZORDER | SWP_NOACTIVATE);
-  keep_client_size();
   std::vector<ChildPeer*> natives{label_peer_.get()};
   for (const auto& child : children_) natives.push_back(child.get());
   for (ChildPeer* native : natives) {
@@ -135,21 +97,58 @@ void Win32BackEnd::lay_out(int dpi, const POINT* top_left) {
   }
   picture_button_->rescaled();
   DeleteObject(old_font);
-  RedrawWindow(main_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
-// The frame is reckoned for the display's scale; where the system draws it
-// otherwise, the client area still gets its size.
-void Win32BackEnd::keep_client_size() {
-  RECT client{};
-  GetClientRect(main_, &client);
-  const int missing_width = scale_(TForm1::ClientWidth) - client.right;
-  const int missing_height = scale_(TForm1::ClientHeight) - client.bottom;
-  if (missing_width == 0 && missing_height == 0) return;
-  RECT frame{};
-  GetWindowRect(main_, &frame);
-  SetWindowPos(main_, nullptr, 0, 0, frame.right - frame.left + missing_width,
-               frame.bottom - frame.top + missing_height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+// The event loop's side of bringing the log panel's held-back lines to its
+// native box; the panel's peer also does so itself when a line comes due.
+void NativeControls::show_log_lines() { log_panel_->flush(); }
+
+void NativeControls::show_log_lines_when_due() { log_panel_->flush_if_due(); }
+
+void NativeControls::show_whole_log() { log_panel_->handler_ended(); }
+
+void NativeControls::move_focus(bool backwards) {
+  const auto count = static_cast<int>(children_.size());
+  const HWND focus = GetFocus();
+  int current = -1;
+  for (int i = 0; i < count; ++i)
+    if (children_[static_cast<std::size_t>(i)]->window() == focus) current = i;
+  const int step = backwards ? count - 1 : 1;
+  int next = current < 0 ? (step == 1 ? count - 1 : 0) : current;
+  for (int tries = 0; tries < count; ++tries) {
+    next = (next + step) % count;
+    const auto& child = children_[static_cast<std::size_t>(next)];
+    if (child->control().visible()) {
+      SetFocus(child->window());
+      return;
+    }
+  }
+}
+
+// The user's typing reaches the form's controls; a text box taking the
+// focus may need to catch up with its text first.
+void NativeControls::notified(HWND control, UINT notice) {
+  for (const auto& child : children_) {
+    if (control != child->window()) continue;
+    if (notice == EN_CHANGE && !child->changing_natively()) child->native_text_changed();
+    if (notice == EN_SETFOCUS) child->focus_taken();
+  }
+}
+
+// White text on grey for the log panel, the window's text on its white for
+// the prompt; nothing (the system's colours) for the rest.
+HBRUSH NativeControls::colours(HWND control, HDC dc) const {
+  if (control == log_panel_->window()) {
+    SetTextColor(dc, log_panel_text_colour);
+    SetBkColor(dc, log_panel_colour);
+    return log_panel_brush_;
+  }
+  if (control == label_) {
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    SetBkColor(dc, RGB(255, 255, 255));
+    return static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  }
+  return nullptr;
 }
 
 }  // namespace quorix

@@ -20,14 +20,16 @@ class BackEnd {
   virtual ~BackEnd() = default;
   // Called once by the form when all its controls exist; gives them peers.
   virtual void create_window(::TForm1& form) = 0;
-  // Handles every waiting event; a close request only marks the program as
-  // terminating.
-  virtual void process_pending_events() = 0;
+  // Handles the waiting events of `scope`: input only with all of them. A
+  // close request goes to the form's `close_requested`; one it agrees to
+  // marks the program as ending once the handler under way returns.
+  virtual void process_pending_events(EventScope scope) = 0;
+  // The run's clock: the time a question of `ask_yes_no` is up does not pass.
   virtual std::chrono::steady_clock::time_point now() = 0;
-  // Lets `duration` pass; with `process_events`, handles events meanwhile as
-  // `process_pending_events` does. Before a retry the log panel shows every
-  // line appended so far.
-  virtual void wait(std::chrono::milliseconds duration, RunWait reason, bool process_events) = 0;
+  // Lets `duration` pass, handling the events of `scope` meanwhile as
+  // `process_pending_events` does; returns early once the program is ending.
+  // Before a retry the log panel shows every line appended so far.
+  virtual void wait(std::chrono::milliseconds duration, RunWait reason, EventScope scope) = 0;
   // The taskbar button; its calls do nothing where the system has none.
   virtual Taskbar& taskbar() = 0;
   // Caption "Quorix", no icon, the text as given, one "OK" button.
@@ -35,6 +37,9 @@ class BackEnd {
   // Caption "Quorix", stop icon, one OK button; the program's windows are
   // disabled while it is up.
   virtual void show_error_report(std::u16string_view text) = 0;
+  // Caption "Quorix", question icon, Yes and No buttons, No the default;
+  // true for Yes.
+  virtual bool ask_yes_no(std::u16string_view text) = 0;
   // The full path chosen, or nothing when cancelled or failed; a choice is
   // kept in dialog.file_name and proposed at the next opening.
   virtual std::optional<std::u16string> run_save_dialog(SaveDialog& dialog) = 0;

@@ -1,0 +1,87 @@
+// A page text counts only when it is one whole JSON object: a body framed by
+// the connection's end may be cut after any byte, a closing brace included.
+#include "page_text/whole_object.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+namespace quorix {
+namespace {
+
+// The lead bytes of code page 932: 0x81 to 0x9F and 0xE0 to 0xFC. In it "ソ"
+// is 83 5C and the Cyrillic "м" 84 7D, whose second bytes are "\" and "}".
+LeadBytes lead_bytes_like_932() {
+  LeadBytes lead{};
+  for (int byte = 0x81; byte <= 0x9F; ++byte) lead[static_cast<std::size_t>(byte)] = true;
+  for (int byte = 0xE0; byte <= 0xFC; ++byte) lead[static_cast<std::size_t>(byte)] = true;
+  return lead;
+}
+
+const LeadBytes lead_bytes = lead_bytes_like_932();
+
+// Three members whose names hold every byte that shapes an object, escaped
+// quotes and backslashes, and what a fullwidth brace or bracket becomes by a
+// best fit; longer than a few blocks, so that cuts fall on every side of one.
+const std::string members_page = R"({"response":{"count":3,"items":[)"
+                                 R"({"uid":1,"first_name":"A}","last_name":"]{["},)"
+                                 R"({"uid":2,"first_name":"O\"Neil }","last_name":"\\"},)"
+                                 R"({"uid":3,"first_name":"\\\"]","last_name":"x\\\\"}]}})";
+
+TEST(WholeObject, EveryCutOfAPageFailsAndTheWholePageCounts) {
+  for (const LeadBytes* lead : {static_cast<const LeadBytes*>(nullptr), &lead_bytes}) {
+    for (std::size_t size = 0; size < members_page.size(); ++size)
+      EXPECT_FALSE(is_whole_object(members_page.substr(0, size), lead)) << members_page.substr(0, size);
+    EXPECT_TRUE(is_whole_object(members_page, lead));
+    EXPECT_TRUE(is_whole_object(members_page + " \r\n\t", lead));
+  }
+}
+
+struct ShapeCase {
+  const char* name;
+  std::string page_text;
+  bool single_byte;  // read a byte a character
+  bool double_byte;  // read with the lead bytes of code page 932
+};
+
+void PrintTo(const ShapeCase& c, std::ostream* out) { *out << c.name; }
+
+class WholeObjectShape : public testing::TestWithParam<ShapeCase> {};
+
+TEST_P(WholeObjectShape, IsOneObjectClosedAtItsLastByteThatIsNoBlank) {
+  EXPECT_EQ(is_whole_object(GetParam().page_text), GetParam().single_byte);
+  EXPECT_EQ(is_whole_object(GetParam().page_text, &lead_bytes), GetParam().double_byte);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PageTexts, WholeObjectShape,
+    testing::Values(ShapeCase{"Empty", "", false, false}, ShapeCase{"OnlyBlanks", " \r\n", false, false},
+                    ShapeCase{"EmptyObject", "{}", true, true}, ShapeCase{"TwoObjects", "{}{}", false, false},
+                    ShapeCase{"BlankBefore", " {}", false, false}, ShapeCase{"AnArray", "[]", false, false},
+                    ShapeCase{"ByteAfterTheEnd", R"({"a":1}x)", false, false},
+                    ShapeCase{"BraceTooMany", R"({"a":1}})", false, false},
+                    ShapeCase{"BracketClosesABrace", R"({"a":[1}])", false, false},
+                    ShapeCase{"BraceClosesABracket", R"({"a":[1}})", false, false},
+                    ShapeCase{"BracketAtTheTop", "{]", false, false},
+                    ShapeCase{"CutInAString", R"({"a":"b)", false, false},
+                    ShapeCase{"CutAfterABraceInAString", R"({"a":"b}")", false, false},
+                    ShapeCase{"BracesInAString", R"({"a":"}]{["})", true, true},
+                    ShapeCase{"EscapedQuoteThenBrace", R"({"a":"\"}"})", true, true},
+                    ShapeCase{"EscapedQuoteEndsTheText", R"({"a":"\"})", false, false},
+                    ShapeCase{"EscapedBackslashBeforeTheQuote", R"({"a":"\\"})", true, true},
+                    ShapeCase{"ThreeBackslashesEscapeTheQuote", R"({"a":"\\\"})", false, false},
+                    ShapeCase{"BackslashOutsideAString", R"({"a":\"b"})", true, true},
+                    ShapeCase{"DeeperThanAShortString", "{\"a\":[[[[[[[[[[[[[[[[[[[[{}]]]]]]]]]]]]]]]]]]]]}", true,
+                              true},
+                    ShapeCase{"DeepAndCut", "{\"a\":[[[[[[[[[[[[[[[[[[[[{}]]]]]]]]]]]]]]]]]]]", false, false},
+                    // A second byte "\" ends a character, not escapes the quote after it.
+                    ShapeCase{"QuoteAfterA5CSecondByte", "{\"a\":\"\x83\x5C\"}", false, true},
+                    // A second byte "}" closes nothing.
+                    ShapeCase{"SecondByteBraceOutsideAString", "{\"a\":1,\"b\":\x84\x7D", true, false},
+                    ShapeCase{"SecondByteBraceInAString", "{\"a\":\"\x84\x7D\"}", true, true},
+                    ShapeCase{"LeadByteLast", "{\"a\":1}\x83", false, false}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+}  // namespace
+}  // namespace quorix
