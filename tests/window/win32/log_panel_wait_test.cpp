@@ -115,7 +115,7 @@ TEST(LogPanelLongLog, IsWholeForWhoeverReadsOrReachesIt) {
     form.append_log_line(line);
     whole += L"Извлечено " + std::to_wstring(page * 1000) + L" ID из 300000\r\n";
   }
-  back_end.wait(1ms, RunWait::retry, true);
+  back_end.wait(1ms, RunWait::retry, quorix::EventScope::all);
   ASSERT_LT(native_line_count(log), 100) << "the long log was not held back";
 
   EXPECT_EQ(text_of(log), whole);
