@@ -1,7 +1,9 @@
 #include "page_text/page_text.h"
 
+#include <concepts>
 #include <cstring>
 
+#include "page_text/cyrillic_letters.h"
 #include "page_text/integer_conversion.h"
 #include "platform/ansi_code_page.h"
 #include "text/byte_search.h"
@@ -55,16 +57,38 @@ std::optional<std::string_view> error_text(std::string_view searched, std::strin
   return page_text.substr(start, end - start);
 }
 
+// uid;first name;last name; and then `end`. The fields are short: copied a
+// word at a time, the line costs one call where seven appends cost seven.
+void append_line(std::string& out, const MemberFields& fields, std::string_view end) {
+  const std::size_t at = out.size();
+  out.append(fields.uid.size() + fields.first_name.size() + fields.last_name.size() + 3 + end.size(), ';');
+  char* line = out.data() + at;
+  for (const std::string_view field : {fields.uid, fields.first_name, fields.last_name}) {
+    words::copy_short(line, field.data(), field.size());
+    line += field.size() + 1;
+  }
+  words::copy_short(line, end.data(), end.size());
+}
+
 // Writes the page text into a buffer of one byte per answer byte, which is
 // always enough: every character takes at least one byte of UTF-8, and one
 // above U+FFFF, four bytes, gives at most two.
 template <class Block>
 class SingleByteOut {
  public:
-  SingleByteOut(char* bytes, const SingleByteTable& table) : bytes_(bytes), table_(table) {}
+  SingleByteOut(char* bytes, const SingleByteTable& table)
+      : bytes_(bytes), table_(table), cyrillic_start_(cyrillic_letters_start(table)) {}
   void ascii(const unsigned char* run, std::size_t count) {
     Block::copy(bytes_, reinterpret_cast<const char*>(run), count);
     bytes_ += count;
+  }
+  // The room written ahead is there: no character gives more bytes than it
+  // takes, so the bytes written trail the bytes read.
+  std::size_t two_byte_run(const unsigned char* run, std::size_t available) requires std::same_as<Block, Sse2Block> {
+    if (!cyrillic_start_) return 0;
+    const std::size_t letters = convert_cyrillic_letters(run, available, bytes_, *cyrillic_start_);
+    bytes_ += letters;
+    return 2 * letters;
   }
   void code_point(char32_t c) {
     if (c <= 0xFFFF) {
@@ -82,6 +106,7 @@ class SingleByteOut {
  private:
   char* bytes_;
   const SingleByteTable& table_;
+  std::optional<unsigned char> cyrillic_start_;
 };
 
 // UTF-16 for a multi-byte code page's conversion; a unit whose best fit
@@ -130,8 +155,7 @@ void append_each_member_line(std::string& out, std::string_view page_text, const
   MemberFields fields;
   while (scanner.next(fields)) {
     if (!keep(fields.uid)) continue;
-    append_member_line(out, fields);
-    out.append("\r\n");
+    append_line(out, fields, "\r\n");
   }
 }
 
@@ -256,16 +280,6 @@ void append_member_lines(std::string& out, std::string_view page_text, const Lea
   append_kept_member_lines(out, page_text, lead_bytes, [&filter](std::string_view uid) { return filter.keep(uid); });
 }
 
-// The fields are short: copied a word at a time, the line costs one call
-// where six appends cost six.
-void append_member_line(std::string& out, const MemberFields& fields) {
-  const std::size_t at = out.size();
-  out.append(fields.uid.size() + fields.first_name.size() + fields.last_name.size() + 3, ';');
-  char* line = out.data() + at;
-  for (const std::string_view field : {fields.uid, fields.first_name, fields.last_name}) {
-    words::copy_short(line, field.data(), field.size());
-    line += field.size() + 1;
-  }
-}
+void append_member_line(std::string& out, const MemberFields& fields) { append_line(out, fields, {}); }
 
 }  // namespace quorix

@@ -10,15 +10,13 @@ namespace {
 
 constexpr const char* wrong_reference = "Введена неправильная ссылка или ID группы";
 
-// A page's lines go to the result list as one block, never longer than the
-// page text: each member's delimiters there take more room than its line's.
-// `lines` keeps its memory from page to page. Members read already stay out.
-void append_page_members(RunWindow& window, const std::string& page_text, std::string& lines,
-                         ReadingPosition& position) {
-  lines.clear();
-  lines.reserve(page_text.size());
-  append_member_lines(lines, page_text, double_byte_lead_bytes(), position);
-  window.append_result_lines(lines);
+// A page's lines go straight to the result list, never longer than the page
+// text: each member's delimiters there take more room than its line's.
+// Members read already stay out.
+void append_page_members(RunWindow& window, const std::string& page_text, ReadingPosition& position) {
+  window.append_result_lines(page_text.size(), [&](std::string& list) {
+    append_member_lines(list, page_text, double_byte_lead_bytes(), position);
+  });
 }
 
 void log_progress(RunWindow& window, std::int32_t count) {
@@ -82,7 +80,7 @@ void ExtractionRun::start() {
 
   window_.clear_result_list();
   position_.emplace(count_);
-  append_page_members(window_, pages_->page_text(), lines_, *position_);
+  append_page_members(window_, pages_->page_text(), *position_);
   window_.expect_result_lines(count_);
   log_progress(window_, count_);
   read_pages_from(1);
@@ -117,7 +115,7 @@ void ExtractionRun::read_pages_from(int first) {
       const auto answer = position_->weigh(readable_member_count(pages_->page_text(), double_byte_lead_bytes()));
       if (answer == ReadingPosition::Answer::take) break;
     }
-    append_page_members(window_, pages_->page_text(), lines_, *position_);
+    append_page_members(window_, pages_->page_text(), *position_);
     log_progress(window_, count_);
     window_.scroll_log_one_line();
   }

@@ -52,7 +52,6 @@ class ExtractionRun {
   std::int32_t count_ = 0;
   std::optional<ReadingPosition> position_;  // from page 0 on
   int failed_page_ = 0;                      // 0: none
-  std::string lines_;                        // a page's member lines; its memory serves every page
 };
 
 }  // namespace quorix

@@ -3,7 +3,9 @@
 // as its own texts (log lines, messages) are UTF-8; data (the input, the
 // page text, the member lines) is ANSI code page bytes.
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -27,8 +29,10 @@ class RunWindow {
   // reuse. The run never reads it back: the user may type into it.
   virtual std::string set_response_text(std::string page_text) = 0;
   virtual void clear_result_list() = 0;
-  // Lines, each followed by CR LF, at once.
-  virtual void append_result_lines(std::string_view ansi_lines) = 0;
+  // Lets `write` append lines, each followed by CR LF, straight to the
+  // result list's own text, with room made for `most_bytes` beforehand. A
+  // write that throws leaves none of its lines there.
+  virtual void append_result_lines(std::size_t most_bytes, const std::function<void(std::string&)>& write) = 0;
   virtual int result_line_count() = 0;
   // A hint, never a promise: the result list will come to about `count`
   // lines like those it holds, so it may make room for them at once.

@@ -7,7 +7,7 @@ need=()
 have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 for p in cmake g++ make googletest libgtest-dev libbenchmark-dev clang clang-format libclang-rt-14-dev \
          g++-mingw-w64-i686-posix mingw-w64-i686-dev wine wine32:i386 xvfb \
-         curl jq python3 python3-pil fonts-dejavu-core time bc locales; do
+         curl jq python3 python3-pil fonts-dejavu-core time bc locales valgrind; do
   have "$p" || need+=("$p")
 done
 

@@ -47,11 +47,19 @@ struct Sse2Block {
     return static_cast<Marks>(_mm_movemask_epi8(_mm_or_si128(block, _mm_cmpeq_epi8(block, _mm_setzero_si128()))));
   }
   static std::size_t first(Marks marks) { return static_cast<std::size_t>(std::countr_zero(marks)); }
+  // As words::copy_short, a block at a time.
   [[gnu::target("sse2")]] static void copy(char* to, const char* from, std::size_t count) {
-    std::size_t k = 0;
-    for (; count - k >= size; k += size)
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k)));
-    words::copy_short(to + k, from + k, count - k);
+    if (count < size) {
+      words::copy_short(to, from, count);
+      return;
+    }
+    for (std::size_t k = 0; count - k > size; k += size) copy_block(to + k, from + k);
+    copy_block(to + count - size, from + count - size);
+  }
+
+ private:
+  [[gnu::target("sse2")]] static void copy_block(char* to, const char* from) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
   }
 };
 

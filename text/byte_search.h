@@ -15,10 +15,18 @@ namespace quorix {
 
 namespace byte_search {
 
+// A word at a time, the last word ending with the needle: the page's
+// delimiters are fifteen bytes long and matched once per member each.
 inline bool matches_at(const char* at, std::string_view needle) {
-  for (std::size_t k = 0; k < needle.size(); ++k)
-    if (at[k] != needle[k]) return false;
-  return true;
+  const std::size_t length = needle.size();
+  if (length < words::size) {
+    for (std::size_t k = 0; k < length; ++k)
+      if (at[k] != needle[k]) return false;
+    return true;
+  }
+  for (std::size_t k = 0; k < length - words::size; k += words::size)
+    if (words::load(at + k) != words::load(needle.data() + k)) return false;
+  return words::load(at + length - words::size) == words::load(needle.data() + length - words::size);
 }
 
 template <class Block>

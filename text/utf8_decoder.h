@@ -22,8 +22,11 @@ Decoded decode_at(std::string_view text, std::size_t at);
 
 // Decodes `text` in one pass: each run of ASCII bytes (the zero byte is a
 // fault) goes to out.ascii(bytes, count), every other character to
-// out.code_point(c). `Block` is how many bytes the ASCII runs are looked at
-// at once (byte_blocks.h).
+// out.code_point(c). An `out` that has out.two_byte_run(bytes, available)
+// is first offered each place where other characters begin, and takes the
+// two-byte sequences it can at once: it returns how many bytes it took.
+// `Block` is how many bytes the ASCII runs are looked at at once
+// (byte_blocks.h).
 template <class Block = WordBlock, class Out>
 void decode_utf8_into(std::string_view text, Out& out) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
@@ -43,6 +46,7 @@ void decode_utf8_into(std::string_view text, Out& out) {
     if (i > run) out.ascii(bytes + run, i - run);
     // The names are mostly two-byte (Cyrillic) sequences: those go without a call.
     const std::size_t two_bytes = i;
+    if constexpr (requires { out.two_byte_run(bytes, size); }) i += out.two_byte_run(bytes + i, size - i);
     while (i + 1 < size && bytes[i] >= 0xC2 && bytes[i] <= 0xDF && (bytes[i + 1] & 0xC0) == 0x80) {
       out.code_point(static_cast<char32_t>(((bytes[i] & 0x1Fu) << 6) | (bytes[i + 1] & 0x3Fu)));
       i += 2;

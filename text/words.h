@@ -3,6 +3,7 @@
 // on every byte of a word at once that the searches and the decoder use.
 #include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 namespace quorix::words {
@@ -22,11 +23,27 @@ inline Word load(const void* bytes) {
 inline void store(void* bytes, Word word) { std::memcpy(bytes, &word, size); }
 
 // Copies `count` bytes a word at a time: for the short pieces of text that a
-// call to the C library's memcpy would cost more than the copying.
+// call to the C library's memcpy would cost more than the copying. The last
+// piece is a whole one that overlaps the one before, never a byte loop: most
+// pieces are names of a few bytes. The two texts must not overlap.
 inline void copy_short(char* to, const char* from, std::size_t count) {
-  std::size_t k = 0;
-  for (; count - k >= size; k += size) store(to + k, load(from + k));
-  for (; k < count; ++k) to[k] = from[k];
+  const auto copy_two = [&](auto piece) {
+    constexpr std::size_t width = sizeof piece;
+    std::memcpy(&piece, from, width);
+    std::memcpy(to, &piece, width);
+    std::memcpy(&piece, from + count - width, width);
+    std::memcpy(to + count - width, &piece, width);
+  };
+  if (count >= size) {
+    for (std::size_t k = 0; count - k > size; k += size) store(to + k, load(from + k));
+    store(to + count - size, load(from + count - size));
+  } else if (count >= 4) {
+    copy_two(std::uint32_t{});
+  } else if (count >= 2) {
+    copy_two(std::uint16_t{});
+  } else if (count == 1) {
+    *to = *from;
+  }
 }
 
 inline Word broadcast(unsigned char byte) { return ones * byte; }

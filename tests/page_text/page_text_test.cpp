@@ -308,6 +308,29 @@ TEST(ConvertAnswer, AsciiRunsEndWhereTheirLastByteIs) {
   }
 }
 
+// Runs of the letters U+0410 to U+044F, every one of them, of every length
+// around the blocks, each ended by a character just outside the letters or
+// by another kind of byte, converted as one character at a time converts them.
+TEST(ConvertAnswer, CyrillicRunsEndWhereTheirLastLetterIs) {
+  const std::string stops[] = {
+      "\"", "\xD0\x81" /* Ё */, "\xD0\x8F" /* U+040F */, "\xD1\x90" /* U+0450 */, "\xC3\xA9", "\x80", "\xD0", "\0"s};
+  for (const std::string& stop : stops) {
+    for (std::size_t letters = 0; letters <= 24; ++letters) {
+      for (const std::size_t after : {0u, 1u, 17u}) {
+        std::string run;
+        for (std::size_t k = 0; k < letters; ++k) {
+          const auto letter = static_cast<unsigned>(0x410 + (k * 7 + letters) % 64);
+          run += static_cast<char>(0xC0 | (letter >> 6));
+          run += static_cast<char>(0x80 | (letter & 0x3F));
+        }
+        const std::string answer = run + stop + std::string(after, 'z');
+        ASSERT_EQ(convert_answer(answer), to_ansi(decode_utf8(answer)))
+            << letters << " letters, then " << testing::PrintToString(stop) << ", then " << after;
+      }
+    }
+  }
+}
+
 TEST(ConvertAnswer, SequenceCutAtTheEndKeepsThePage) {
   const auto page_text = convert_answer(page_with_second_member("A") + "\xD0");
   EXPECT_EQ(member_lines(page_text).size(), 3u);

@@ -58,6 +58,22 @@ TEST(ByteBlocks, AreTheProcessorsChoiceUnlessTheFallbackIsAskedFor) {
 #endif
 }
 
+// The first and last bytes pick the places; every byte between must count
+// too, whatever the needle's length against the words it is compared in.
+TEST(ByteSearch, ANeedleWithOneByteOtherIsNotFound) {
+  for (std::size_t length = 3; length <= 24; ++length) {
+    std::string needle;
+    for (std::size_t i = 0; i < length; ++i) needle += static_cast<char>('a' + i);
+    for (std::size_t other = 1; other + 1 < length; ++other) {
+      std::string text = "--" + needle + "--";
+      text[2 + other] = '#';
+      ASSERT_EQ(find_text(text, needle, 0), std::string_view::npos) << "length " << length << ", byte " << other;
+      text[2 + other] = needle[other];
+      ASSERT_EQ(find_text(text, needle, 0), 2u) << "length " << length;
+    }
+  }
+}
+
 TEST(ByteSearch, HighAndZeroBytesAreBytesLikeAnyOther) {
   using namespace std::string_literals;
   const std::string text =

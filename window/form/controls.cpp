@@ -72,21 +72,29 @@ std::string PageMemo::set_text(std::string text) {
   return text;
 }
 
-void LineList::append_lines(std::string_view lines) {
-  text_.append(lines);
+// Room made before the lines are written, so that no append in the middle
+// of a page grows the text by itself.
+void LineList::make_room(std::size_t bytes) {
+  if (text_.capacity() - text_.size() < bytes) text_.reserve(text_.size() + bytes);
+}
+
+void LineList::count_lines_from(std::size_t start) {
   // A CR LF inside a line counts too, on purpose: the file shows it as a line break.
-  line_count_ += static_cast<int>(count_text(lines, "\r\n"));
+  line_count_ += static_cast<int>(count_text(std::string_view(text_).substr(start), "\r\n"));
 }
 
 // A list grown by doubling copies itself and touches fresh pages at every
-// step; room made once spares both. The count comes from the server, so a
-// made-up one must not ask for gigabytes.
+// step, which for a list of hundreds of megabytes costs more page faults than
+// the list has pages; room made once spares both, and the pages not written
+// are never touched. The count comes from the server, so a made-up one must
+// not ask for more than a 32-bit program can hold.
 void LineList::expect_lines(std::int32_t count) {
-  constexpr std::uint64_t most_room = 64u << 20;
+  constexpr std::uint64_t most_room = 1u << 30;
   if (line_count_ == 0 || count <= line_count_) return;
   const std::uint64_t estimate = std::uint64_t{text_.size()} * static_cast<std::uint64_t>(count) / line_count_;
   try {
-    text_.reserve(static_cast<std::size_t>(std::min(estimate + estimate / 8, most_room)));
+    text_.reserve(
+        static_cast<std::size_t>(std::min<std::uint64_t>({estimate + estimate / 8, most_room, text_.max_size()})));
   } catch (const std::bad_alloc&) {
     // The list grows as it would have.
   }

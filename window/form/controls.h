@@ -118,17 +118,37 @@ class LineList : public Control {
   const std::string& text() const { return text_; }
   // Counts every CR LF, those inside a line too.
   int line_count() const { return line_count_; }
-  // Lines, each followed by CR LF, as one block.
-  void append_lines(std::string_view lines);
+  // Lines, each followed by CR LF, that `write` appends straight to the
+  // list's own text, with room made for `most_bytes` beforehand. When `write`
+  // throws, the list is cut back to what it held before: a page that fails
+  // half-way leaves none of its lines.
+  template <class Write>
+  void append_lines(std::size_t most_bytes, Write&& write);
   // Makes room for about `count` lines as long as those held so far, within
   // a cap whatever the count; the room is only a hint and may be refused.
   void expect_lines(std::int32_t count);
   void clear();
 
  private:
+  void make_room(std::size_t bytes);
+  void count_lines_from(std::size_t start);
+
   std::string text_;
   int line_count_ = 0;
 };
+
+template <class Write>
+void LineList::append_lines(std::size_t most_bytes, Write&& write) {
+  make_room(most_bytes);
+  const std::size_t start = text_.size();
+  try {
+    write(text_);
+  } catch (...) {
+    text_.resize(start);
+    throw;
+  }
+  count_lines_from(start);
+}
 
 // A picture on the window's surface; Tag and Hint serve the picture button.
 class Image : public Control {

@@ -214,7 +214,9 @@ std::string TForm1::set_response_text(std::string page_text) { return Memo1.set_
 
 void TForm1::clear_result_list() { Memo2.clear(); }
 
-void TForm1::append_result_lines(std::string_view ansi_lines) { Memo2.append_lines(ansi_lines); }
+void TForm1::append_result_lines(std::size_t most_bytes, const std::function<void(std::string&)>& write) {
+  Memo2.append_lines(most_bytes, write);
+}
 
 int TForm1::result_line_count() { return Memo2.line_count(); }
 

@@ -16,6 +16,9 @@ class LoopWindow {
   // The log panel's lines held back from its native box reach it.
   virtual void show_log_lines() = 0;
   virtual void show_log_lines_when_due() = 0;
+  // The handler the loop ran has ended: what it held back of a long log
+  // reaches the native box.
+  virtual void show_whole_log() = 0;
   // Tab and Shift+Tab; true when the message was one of them.
   virtual bool move_focus_on_tab(const MSG& message) = 0;
   virtual void destroy() = 0;
@@ -63,6 +66,7 @@ void EventLoop::run_handler(Handler&& handler) {
   ++handler_depth_;
   handler();
   --handler_depth_;
+  if (handler_depth_ == 0) window_.show_whole_log();
   if (handler_depth_ == 0 && terminating_) window_.destroy();
 }
 

@@ -101,6 +101,10 @@ void MainWindow::show_log_lines_when_due() {
   if (controls_) controls_->show_log_lines_when_due();
 }
 
+void MainWindow::show_whole_log() {
+  if (controls_) controls_->show_whole_log();
+}
+
 bool MainWindow::move_focus_on_tab(const MSG& message) {
   if (message.message != WM_KEYDOWN || message.wParam != VK_TAB || !window_) return false;
   if (message.hwnd != window_ && GetParent(message.hwnd) != window_) return false;

@@ -35,6 +35,7 @@ class MainWindow final : public LoopWindow {
 
   void show_log_lines() override;
   void show_log_lines_when_due() override;
+  void show_whole_log() override;
   bool move_focus_on_tab(const MSG& message) override;
   void destroy() override;
 

@@ -105,6 +105,8 @@ void NativeControls::show_log_lines() { log_panel_->flush(); }
 
 void NativeControls::show_log_lines_when_due() { log_panel_->flush_if_due(); }
 
+void NativeControls::show_whole_log() { log_panel_->handler_ended(); }
+
 void NativeControls::move_focus(bool backwards) {
   const auto count = static_cast<int>(children_.size());
   const HWND focus = GetFocus();

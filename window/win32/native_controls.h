@@ -34,6 +34,7 @@ class NativeControls {
 
   void show_log_lines();
   void show_log_lines_when_due();
+  void show_whole_log();
   // Tab and Shift+Tab walk the visible text boxes in tab order, the hidden
   // response buffer's native box included.
   void move_focus(bool backwards);

@@ -65,23 +65,46 @@ class EditPeer final : public ChildPeer {
 // every log_refresh_interval while a run appends them, and at once before
 // anything else may look: the next paint, the user's input, a message, the
 // handler's end.
+//
+// A box lays out its whole text again on every change, so a log of
+// thousands of lines would cost each refresh more than the pages it tells
+// of. Once the log is long, the native box holds only its last lines, the
+// ones in view; the whole log comes back to it the moment a person reaches
+// for it (the focus, a click or the wheel on it, any question about it but
+// its text, which is answered from the log) and when the handler ends.
 class LogPanelPeer final : public ChildPeer {
  public:
-  LogPanelPeer(HWND form, HWND window, Memo& memo, const Scale& scale)
-      : ChildPeer(form, window, memo, scale), memo_(memo) {}
+  LogPanelPeer(HWND form, HWND window, Memo& memo, const Scale& scale);
+  ~LogPanelPeer() override;
+  LogPanelPeer(const LogPanelPeer&) = delete;
+  LogPanelPeer& operator=(const LogPanelPeer&) = delete;
+
   void text_changed() override;
   void text_appended(std::u16string_view inserted) override;
   void scroll_one_line() override;
   void native_text_changed() override;
+  void focus_taken() override { reached(); }
 
   void flush_if_due();
   void flush();
+  // The handler that appended lines has ended: the box holds the whole log.
+  void handler_ended();
 
  private:
+  static LRESULT CALLBACK keep_whole_for_people(HWND window, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
+                                                DWORD_PTR self) noexcept;
+  void append_pending();
+  void show_last_lines();
+  void show_whole_log();
+  void reached();
+  void send_pending_scrolls();
+
   Memo& memo_;
   std::u16string pending_;
   int pending_scrolls_ = 0;
   Throttle refresh_{log_refresh_interval};
+  bool holds_last_lines_ = false;  // the native box, of a long log
+  bool reached_ = false;           // by a person, during this handler
 };
 
 // Filling a word-wrapped box with a whole page costs seconds under some

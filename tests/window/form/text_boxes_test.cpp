@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "form_fixture.h"
 #include "platform/ansi_code_page.h"
@@ -53,15 +56,20 @@ struct CountCase {
 
 void PrintTo(const CountCase& c, std::ostream* out) { *out << c.what; }
 
+// Appends `lines` to the list's own text and says they count.
+void append(quorix::LineList& list, std::string_view lines) {
+  list.append_lines(lines.size(), [&](std::string& text) { text.append(lines); });
+}
+
 class ResultListCount : public ::testing::TestWithParam<CountCase> {};
 
 TEST_P(ResultListCount, CountsTheLinesAppendedSinceTheLastClear) {
   quorix::LineList list(Bounds{216, 280, 297, 465}, false);
-  list.append_lines("left over from before;\r\n");
+  append(list, "left over from before;\r\n");
   list.clear();
   std::string expected_text;
   for (const auto& line : GetParam().lines) {
-    list.append_lines(line + "\r\n");
+    append(list, line + "\r\n");
     expected_text += line + "\r\n";
   }
   EXPECT_EQ(list.line_count(), GetParam().count) << GetParam().what;
@@ -70,10 +78,10 @@ TEST_P(ResultListCount, CountsTheLinesAppendedSinceTheLastClear) {
 
 TEST_P(ResultListCount, CountsTheLinesOfOneBlock) {
   quorix::LineList list(Bounds{216, 280, 297, 465}, false);
-  list.append_lines("before;\r\n");
+  append(list, "before;\r\n");
   std::string block;
   for (const auto& line : GetParam().lines) block += line + "\r\n";
-  list.append_lines(block);
+  append(list, block);
   EXPECT_EQ(list.line_count(), 1 + GetParam().count) << GetParam().what;
   EXPECT_EQ(list.text(), "before;\r\n" + block);
 }
@@ -86,6 +94,24 @@ INSTANTIATE_TEST_SUITE_P(Lists, ResultListCount,
                                            CountCase{"empty lines count", {"", "", ""}, 3},
                                            CountCase{"a CR LF inside a line makes two", {"a\r\nb"}, 2},
                                            CountCase{"a lone CR or LF makes none", {"\na\r", "\r", "\n"}, 3}));
+
+// Lines whose writing fails half-way leave the list as it was: a page that
+// fails and is asked again must not leave half its lines.
+TEST(ResultListAppend, LinesOfAFailedWriteAreTakenBack) {
+  quorix::LineList list(Bounds{}, false);
+  append(list, "1;Ann;Lee;\r\n");
+  EXPECT_THROW(list.append_lines(100,
+                                 [](std::string& text) {
+                                   text.append("2;Bob;Ray;\r\n3;Cy;");
+                                   throw std::runtime_error("cut");
+                                 }),
+               std::runtime_error);
+  EXPECT_EQ(list.text(), "1;Ann;Lee;\r\n");
+  EXPECT_EQ(list.line_count(), 1);
+  append(list, "2;Bob;Ray;\r\n");
+  EXPECT_EQ(list.text(), "1;Ann;Lee;\r\n2;Bob;Ray;\r\n");
+  EXPECT_EQ(list.line_count(), 2);
+}
 
 TEST(ResponseBuffer, GivesBackEveryByteAsSet) {
   quorix::test_support::FormFixture window;

@@ -91,3 +91,34 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
+
+// The native box's own line count, past the program's answers for it.
+LRESULT native_line_count(HWND box) {
+  WNDCLASSW edit{};
+  GetClassInfoW(nullptr, L"EDIT", &edit);
+  return CallWindowProcW(edit.lpfnWndProc, box, EM_GETLINECOUNT, 0, 0);
+}
+
+// A long log reaches the native box only as its last lines while lines are
+// appended; whoever reads the box's text gets the whole log, and the box
+// holds it whole once anyone reaches for it beyond its text.
+TEST(LogPanelLongLog, IsWholeForWhoeverReadsOrReachesIt) {
+  quorix::Win32BackEnd back_end(GetModuleHandleW(nullptr));
+  TForm1 form(back_end, std::make_unique<quorix::test_support::ScriptedFetcher>());
+  handle_queued_messages();
+  form.append_log_line("Начинается процесс извлечения ID");
+  const HWND log = box_showing(L"Начинается процесс извлечения ID\r\n");
+  ASSERT_NE(log, nullptr);
+  std::wstring whole = L"Начинается процесс извлечения ID\r\n";
+  for (int page = 1; page <= 300; ++page) {
+    const std::string line = "Извлечено " + std::to_string(page * 1000) + " ID из 300000";
+    form.append_log_line(line);
+    whole += L"Извлечено " + std::to_wstring(page * 1000) + L" ID из 300000\r\n";
+  }
+  back_end.wait(1ms, RunWait::retry, quorix::EventScope::all);
+  ASSERT_LT(native_line_count(log), 100) << "the long log was not held back";
+
+  EXPECT_EQ(text_of(log), whole);
+  EXPECT_EQ(SendMessageW(log, EM_GETLINECOUNT, 0, 0), 302);
+  EXPECT_EQ(native_line_count(log), 302);
+}
