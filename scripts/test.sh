@@ -34,7 +34,11 @@ configure_native
 cmake --build "$native" -j"$jobs"
 stage_done "native build"
 configure_win32
+# Wine's first boot of the build's template prefix mostly waits: it goes on
+# while the Windows build compiles, instead of holding up the first tests.
+(unset WINEPREFIX; . scripts/wine_prefix.sh && use_wine_prefix "$PWD/$win32/wineprefix-template") & prefix_boot=$!
 cmake --build "$win32" -j"$jobs"
+wait "$prefix_boot" || status=1
 stage_done "Windows build"
 
 # The three test runs go side by side: the Windows tests mostly wait (for
