@@ -1,5 +1,6 @@
 // A whole run of a large group, timed as a user would time it: from the
 // click to the run's closing log line. Used by the run benchmark, not a test.
+#include "layout.h"
 #include "main_window.h"
 #include "scenarios.h"
 #include "text.h"
@@ -63,6 +64,24 @@ std::optional<Cost> linux_cost_of(const std::string& image) {
   return cost;
 }
 
+// The run's end as it happens: the log panel, tall while the run goes, is
+// short and shown just before the closing line. Its size and visibility ask
+// nothing of the program, unlike its text, so looking every millisecond
+// neither slows the run nor leaves its time a poll's interval late.
+bool wait_run_end(const Program& program, DWORD timeout_ms) {
+  const ULONGLONG deadline = GetTickCount64() + timeout_ms;
+  std::optional<HWND> panel;
+  while (GetTickCount64() < deadline) {
+    if (!panel) panel = log_panel(program);
+    RECT rect{};
+    if (panel && IsWindowVisible(*panel) && GetWindowRect(*panel, &rect) &&
+        rect.bottom - rect.top == program.scaled(layout::log_short))
+      return true;
+    Sleep(1);
+  }
+  return false;
+}
+
 }  // namespace
 
 void timed_run(Session& session) {
@@ -74,8 +93,9 @@ void timed_run(Session& session) {
   QueryPerformanceFrequency(&frequency);
   QueryPerformanceCounter(&clicked);
   click_button(program);
-  if (!wait_log_line(program, texts::run_done, 600000)) session.stop("the run did not finish");
+  if (!wait_run_end(program, 600000)) session.stop("the run did not finish");
   QueryPerformanceCounter(&done);
+  if (!wait_log_line(program, texts::run_done)) session.stop("the run ended without its closing line");
   const std::optional<Cost> after_run = linux_cost_of(image);
   const double wall = static_cast<double>(done.QuadPart - clicked.QuadPart) / static_cast<double>(frequency.QuadPart);
   std::fprintf(stderr, "run finished after %.3f s\n", wall);
