@@ -126,9 +126,10 @@ void convert_single_byte_in_words(std::string_view answer, std::string& room, co
 [[gnu::target("sse2")]] std::size_t copy_ascii_block(const unsigned char* from, char* to) {
   const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(to), block);
-  const auto stops =
-      static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(block, _mm_cmpeq_epi8(block, _mm_setzero_si128()))));
-  return static_cast<std::size_t>(std::countr_zero(stops | 0x10000u));
+  // Signed, the bytes 1 to 127 are the ones above zero; the bits above the
+  // block's are set, so a block of ASCII gives 16.
+  const auto stops = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(block, _mm_setzero_si128())));
+  return static_cast<std::size_t>(std::countr_zero(stops));
 }
 
 // The same a block at a time. Each block is written to the room whatever
