@@ -19,35 +19,27 @@ namespace quorix {
 // order; nothing for any other code page.
 std::optional<unsigned char> cyrillic_letters_start(const SingleByteTable& table);
 
-// Converts the letters whose pairs begin `bytes`, while at least 16 bytes
-// are there, and writes each letter's byte to `out`, which takes eight bytes
-// at a time: bytes past the letters converted may be overwritten. Returns how
+// Converts the letters whose pairs begin the 16 bytes at `bytes`, up to
+// eight, and writes each letter's byte to `out`, eight bytes whatever the
+// count: bytes past the letters converted may be overwritten. Returns how
 // many letters it converted.
-[[gnu::target("sse2")]] inline std::size_t convert_cyrillic_letters(const unsigned char* bytes, std::size_t available,
-                                                                    char* out, unsigned char first_letter_byte) {
-  std::size_t letters = 0;
-  while (available - 2 * letters >= 16) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 2 * letters));
-    // One 16-bit lane a pair: the lead byte low, the second byte high.
-    const __m128i lead = _mm_and_si128(block, _mm_set1_epi16(0x00FF));
-    const __m128i second = _mm_srli_epi16(block, 8);
-    const __m128i is_lead = _mm_cmpeq_epi16(_mm_and_si128(lead, _mm_set1_epi16(0xFE)), _mm_set1_epi16(0xD0));
-    const __m128i is_second = _mm_cmpeq_epi16(_mm_and_si128(second, _mm_set1_epi16(0xC0)), _mm_set1_epi16(0x80));
-    // The code point less U+0410: 0 to 63 for a letter.
-    const __m128i letter = _mm_sub_epi16(_mm_or_si128(_mm_slli_epi16(_mm_and_si128(lead, _mm_set1_epi16(1)), 6),
-                                                      _mm_and_si128(second, _mm_set1_epi16(0x3F))),
-                                         _mm_set1_epi16(0x10));
-    const __m128i is_letter =
-        _mm_cmpeq_epi16(_mm_and_si128(letter, _mm_set1_epi16(static_cast<short>(0xFFC0))), _mm_setzero_si128());
-    const __m128i converted = _mm_add_epi16(letter, _mm_set1_epi16(first_letter_byte));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + letters), _mm_packus_epi16(converted, converted));
-    const auto marks =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_and_si128(is_lead, is_second), is_letter)));
-    const auto run = static_cast<std::size_t>(std::countr_one(marks)) / 2;
-    letters += run;
-    if (run < 8) break;
-  }
-  return letters;
+[[gnu::target("sse2")]] inline std::size_t convert_cyrillic_block(const unsigned char* bytes, char* out,
+                                                                  unsigned char first_letter_byte) {
+  // One 16-bit lane a pair: the lead byte low, the second byte high.
+  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  // A lead byte D0 or D1 and a second byte 80 to BF, in one test of the lane.
+  const __m128i is_pair = _mm_cmpeq_epi16(_mm_and_si128(block, _mm_set1_epi16(static_cast<short>(0xC0FE))),
+                                          _mm_set1_epi16(static_cast<short>(0x80D0)));
+  // The code point less U+0410: 0 to 63 for a letter.
+  const __m128i letter = _mm_sub_epi16(_mm_or_si128(_mm_slli_epi16(_mm_and_si128(block, _mm_set1_epi16(1)), 6),
+                                                    _mm_and_si128(_mm_srli_epi16(block, 8), _mm_set1_epi16(0x3F))),
+                                       _mm_set1_epi16(0x10));
+  const __m128i is_letter =
+      _mm_cmpeq_epi16(_mm_and_si128(letter, _mm_set1_epi16(static_cast<short>(0xFFC0))), _mm_setzero_si128());
+  const __m128i converted = _mm_add_epi16(letter, _mm_set1_epi16(first_letter_byte));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(converted, converted));
+  const auto marks = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(is_pair, is_letter)));
+  return static_cast<std::size_t>(std::countr_one(marks)) / 2;
 }
 
 }  // namespace quorix

@@ -1,6 +1,8 @@
 #include "page_text/page_text.h"
 
-#include <concepts>
+#include <emmintrin.h>
+
+#include <bit>
 #include <cstring>
 
 #include "page_text/cyrillic_letters.h"
@@ -73,40 +75,24 @@ void append_line(std::string& out, const MemberFields& fields, std::string_view 
 // Writes the page text into a buffer of one byte per answer byte, which is
 // always enough: every character takes at least one byte of UTF-8, and one
 // above U+FFFF, four bytes, gives at most two.
-template <class Block>
-class SingleByteOut {
- public:
-  SingleByteOut(char* bytes, const SingleByteTable& table)
-      : bytes_(bytes), table_(table), cyrillic_start_(cyrillic_letters_start(table)) {}
+struct SingleByteOut {
+  char* bytes;
+  const SingleByteTable& table;
   void ascii(const unsigned char* run, std::size_t count) {
-    Block::copy(bytes_, reinterpret_cast<const char*>(run), count);
-    bytes_ += count;
-  }
-  // The room written ahead is there: no character gives more bytes than it
-  // takes, so the bytes written trail the bytes read.
-  std::size_t two_byte_run(const unsigned char* run, std::size_t available) requires std::same_as<Block, Sse2Block> {
-    if (!cyrillic_start_) return 0;
-    const std::size_t letters = convert_cyrillic_letters(run, available, bytes_, *cyrillic_start_);
-    bytes_ += letters;
-    return 2 * letters;
+    words::copy_short(bytes, reinterpret_cast<const char*>(run), count);
+    bytes += count;
   }
   void code_point(char32_t c) {
     if (c <= 0xFFFF) {
-      *bytes_++ = table_[c];
+      *bytes++ = table[c];
       return;
     }
     // The surrogate pair goes as a pair, as the code page's conversion takes it.
     char16_t units[2];
     const std::string pair = to_ansi(std::u16string_view(units, utf16_units(c, units)));
-    std::memcpy(bytes_, pair.data(), pair.size());
-    bytes_ += pair.size();
+    std::memcpy(bytes, pair.data(), pair.size());
+    bytes += pair.size();
   }
-  char* end() const { return bytes_; }
-
- private:
-  char* bytes_;
-  const SingleByteTable& table_;
-  std::optional<unsigned char> cyrillic_start_;
 };
 
 // UTF-16 for a multi-byte code page's conversion; a unit whose best fit
@@ -128,22 +114,57 @@ struct MultiByteUnitsOut : Utf16Out {
 }
 
 // The conversion with a single-byte code page, in one pass.
-template <class Block>
-void convert_single_byte(std::string_view answer, std::string& room, const SingleByteTable& table) {
-  room.resize(answer.size());
-  SingleByteOut<Block> out(room.data(), table);
-  decode_utf8_into<Block>(answer, out);
-  room.resize(static_cast<std::size_t>(out.end() - room.data()));
-}
-
 void convert_single_byte_in_words(std::string_view answer, std::string& room, const SingleByteTable& table) {
-  convert_single_byte<WordBlock>(answer, room, table);
+  room.resize(answer.size());
+  SingleByteOut out{room.data(), table};
+  decode_utf8_into<WordBlock>(answer, out);
+  room.resize(static_cast<std::size_t>(out.bytes - room.data()));
 }
 
-// Built for SSE2 as a whole, so that every step inlines.
+// Writes the 16 bytes at `from` to `to` whatever they are, and returns how
+// many of them begin with ASCII characters (the zero byte is a fault).
+[[gnu::target("sse2")]] std::size_t copy_ascii_block(const unsigned char* from, char* to) {
+  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), block);
+  // Signed, the bytes 1 to 127 are the ones above zero; the bits above the
+  // block's are set, so a block of ASCII gives 16.
+  const auto stops = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(block, _mm_setzero_si128())));
+  return static_cast<std::size_t>(std::countr_zero(stops));
+}
+
+// The same a block at a time. Each block is written to the room whatever
+// it holds and kept as far as it is ASCII; where a run of ASCII ends, a block
+// of Cyrillic letters converts at once, so a page of Cyrillic names goes
+// without a test of each byte or a separate copy. The bytes written trail
+// the bytes read, so the blocks written ahead stay inside the room. Where
+// neither takes a byte, another character goes the way of one character at
+// a time, as do the last bytes.
 [[gnu::target("sse2"), gnu::flatten]] void convert_single_byte_with_sse2(std::string_view answer, std::string& room,
                                                                          const SingleByteTable& table) {
-  convert_single_byte<Sse2Block>(answer, room, table);
+  room.resize(answer.size());
+  const auto* bytes = reinterpret_cast<const unsigned char*>(answer.data());
+  const std::size_t size = answer.size();
+  const std::optional<unsigned char> cyrillic_start = cyrillic_letters_start(table);
+  SingleByteOut out{room.data(), table};
+  std::size_t i = 0;
+  constexpr std::size_t step_reach = 2 * Sse2Block::size;
+  while (size - i >= step_reach) {
+    const std::size_t ascii = copy_ascii_block(bytes + i, out.bytes);
+    out.bytes += ascii;
+    if (ascii == Sse2Block::size) {
+      i += Sse2Block::size;
+      continue;
+    }
+    i += ascii;
+    std::size_t letters = 0;
+    if (cyrillic_start) letters = convert_cyrillic_block(bytes + i, out.bytes, *cyrillic_start);
+    i += 2 * letters;
+    out.bytes += letters;
+    if (ascii + letters == 0) i = decode_other_characters(answer, i, out);
+  }
+  const std::string_view rest = answer.substr(i);
+  decode_utf8_into<WordBlock>(rest, out);
+  room.resize(static_cast<std::size_t>(out.bytes - room.data()));
 }
 
 // The member lines of a page that `keep` wants, each followed by CR LF. The

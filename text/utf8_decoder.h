@@ -20,13 +20,29 @@ struct Decoded {
 // reaches up to the next byte that can start a sequence.
 Decoded decode_at(std::string_view text, std::size_t at);
 
+// Decodes what begins at text[at], a byte that is zero or above 0x7F: a run
+// of two-byte sequences, or else one character or fault, each to
+// out.code_point(c). Returns where decoding goes on.
+template <class Out>
+std::size_t decode_other_characters(std::string_view text, std::size_t at, Out& out) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t size = text.size();
+  // The names are mostly two-byte (Cyrillic) sequences: those go without a call.
+  std::size_t i = at;
+  while (i + 1 < size && bytes[i] >= 0xC2 && bytes[i] <= 0xDF && (bytes[i + 1] & 0xC0) == 0x80) {
+    out.code_point(static_cast<char32_t>(((bytes[i] & 0x1Fu) << 6) | (bytes[i + 1] & 0x3Fu)));
+    i += 2;
+  }
+  if (i > at) return i;
+  const Decoded decoded = decode_at(text, at);
+  out.code_point(decoded.code_point);
+  return decoded.next;
+}
+
 // Decodes `text` in one pass: each run of ASCII bytes (the zero byte is a
 // fault) goes to out.ascii(bytes, count), every other character to
-// out.code_point(c). An `out` that has out.two_byte_run(bytes, available)
-// is first offered each place where other characters begin, and takes the
-// two-byte sequences it can at once: it returns how many bytes it took.
-// `Block` is how many bytes the ASCII runs are looked at at once
-// (byte_blocks.h).
+// out.code_point(c). `Block` is how many bytes the ASCII runs are looked at
+// at once (byte_blocks.h).
 template <class Block = WordBlock, class Out>
 void decode_utf8_into(std::string_view text, Out& out) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
@@ -44,18 +60,7 @@ void decode_utf8_into(std::string_view text, Out& out) {
     }
     while (i < size && bytes[i] != 0 && bytes[i] < 0x80) ++i;
     if (i > run) out.ascii(bytes + run, i - run);
-    // The names are mostly two-byte (Cyrillic) sequences: those go without a call.
-    const std::size_t two_bytes = i;
-    if constexpr (requires { out.two_byte_run(bytes, size); }) i += out.two_byte_run(bytes + i, size - i);
-    while (i + 1 < size && bytes[i] >= 0xC2 && bytes[i] <= 0xDF && (bytes[i + 1] & 0xC0) == 0x80) {
-      out.code_point(static_cast<char32_t>(((bytes[i] & 0x1Fu) << 6) | (bytes[i + 1] & 0x3Fu)));
-      i += 2;
-    }
-    if (i == two_bytes && i < size) {
-      const Decoded decoded = decode_at(text, i);
-      out.code_point(decoded.code_point);
-      i = decoded.next;
-    }
+    if (i < size) i = decode_other_characters(text, i, out);
   }
 }
 

@@ -331,6 +331,20 @@ TEST(ConvertAnswer, CyrillicRunsEndWhereTheirLastLetterIs) {
   }
 }
 
+// Names between runs of ASCII as a page holds them, started at every offset
+// within a block and cut at every length: the blocks and the last bytes of
+// the text meet a run's start, its end and the middle of a pair.
+TEST(ConvertAnswer, NamesAtEveryOffsetAndEveryCut) {
+  const std::string names = R"({"uid":1,"first_name":"Анна","last_name":"Кузнецова"},)"
+                            R"({"uid":2,"first_name":"Пётр","last_name":"Éа"},{"uid":3,"first_name":"Ия"})";
+  for (std::size_t offset = 0; offset < 32; ++offset) {
+    for (std::size_t cut = 0; cut <= names.size(); ++cut) {
+      const std::string answer = std::string(offset, 'a') + names.substr(0, cut);
+      ASSERT_EQ(convert_answer(answer), to_ansi(decode_utf8(answer))) << offset << " bytes before, cut at " << cut;
+    }
+  }
+}
+
 TEST(ConvertAnswer, SequenceCutAtTheEndKeepsThePage) {
   const auto page_text = convert_answer(page_with_second_member("A") + "\xD0");
   EXPECT_EQ(member_lines(page_text).size(), 3u);
