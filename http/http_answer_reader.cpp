@@ -10,7 +10,9 @@ namespace quorix {
 namespace {
 
 constexpr std::uint64_t max_chunk_size = 0x7fffffff;
-constexpr std::size_t reserve_limit = 1024 * 1024;  // an announced length is only a claim
+// An announced length is only a claim: a body's memory grows by at most
+// this much ahead of the bytes that arrived.
+constexpr std::size_t growth_ahead = 1024 * 1024;
 
 using ascii::same_letters;
 using ascii::trimmed;
@@ -169,7 +171,6 @@ AnswerHead AnswerReader::read_head(std::chrono::milliseconds wait_limit) {
 }
 
 std::string AnswerReader::read_body(const AnswerHead& head, std::chrono::milliseconds wait_limit, std::string room) {
-  room.clear();
   read_body_into(head, wait_limit, &room);
   return room;
 }
@@ -180,17 +181,17 @@ void AnswerReader::skip_body(const AnswerHead& head, std::chrono::milliseconds w
 
 void AnswerReader::read_body_into(const AnswerHead& head, std::chrono::milliseconds wait_limit, std::string* keep) {
   std::uint64_t length = 0;
-  switch (framing_of(head, length)) {
+  const Framing framing = framing_of(head, length);
+  const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(length, SIZE_MAX));
+  if (keep && framing == Framing::length) return receive_whole_body(count, wait_limit, *keep);
+  if (keep) keep->clear();
+  switch (framing) {
     case Framing::none:
       return;
-    case Framing::length: {
-      const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(length, SIZE_MAX));
-      if (keep) keep->reserve(std::min(count, reserve_limit));
-      // A kept body cut short would pass for a whole, smaller answer. A failure
-      // body is only drained: its status line says more than the cut.
-      if (copy_bytes(count, wait_limit, keep) < count && keep) throw AnswerError(answer_failure::closed);
+    case Framing::length:
+      // A failure body is only drained: its status line says more than a cut.
+      copy_bytes(count, wait_limit, nullptr);
       return;
-    }
     case Framing::chunked:
       read_chunks(wait_limit, keep);
       return;
@@ -198,6 +199,29 @@ void AnswerReader::read_body_into(const AnswerHead& head, std::chrono::milliseco
       copy_bytes(SIZE_MAX, wait_limit, keep);
       return;
   }
+}
+
+// The bytes already received are copied once; the rest is received straight
+// into `body`, never past its end, since what follows is the next answer's.
+// The memory `body` holds is overwritten where it is, not cleared and grown
+// again, so that a body as long as the former one touches no fresh memory.
+// A body cut short would pass for a whole, smaller answer: it fails.
+void AnswerReader::receive_whole_body(std::size_t count, std::chrono::milliseconds wait_limit, std::string& body) {
+  const std::size_t buffered = std::min(count, end_ - begin_);
+  if (body.size() < buffered) body.resize(buffered);
+  std::memcpy(body.data(), buffer_.data() + begin_, buffered);
+  begin_ += buffered;
+  std::size_t received = buffered;
+  while (received < count) {
+    if (ended_) throw AnswerError(answer_failure::closed);
+    if (body.size() == received) body.resize(received + std::min(count - received, growth_ahead));
+    const std::size_t room = std::min(count, body.size()) - received;
+    const std::ptrdiff_t got = source_.receive(body.data() + received, room, wait_limit);
+    if (got < 0) throw AnswerError(answer_failure::read_timeout);
+    if (got == 0) ended_ = true;
+    received += static_cast<std::size_t>(got);
+  }
+  body.resize(count);
 }
 
 // Copies up to `count` bytes, fewer when the source ends; returns how many.

@@ -93,6 +93,7 @@ class AnswerReader {
   std::optional<std::string> read_line(std::chrono::milliseconds wait_limit);
   AnswerHead read_one_head(std::chrono::milliseconds wait_limit);
   void read_body_into(const AnswerHead& head, std::chrono::milliseconds wait_limit, std::string* keep);
+  void receive_whole_body(std::size_t count, std::chrono::milliseconds wait_limit, std::string& body);
   std::size_t copy_bytes(std::size_t count, std::chrono::milliseconds wait_limit, std::string* keep);
   void read_chunks(std::chrono::milliseconds wait_limit, std::string* keep);
 

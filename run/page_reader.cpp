@@ -48,6 +48,7 @@ PageOutcome PageReader::read(int page, std::int32_t offset) {
   bool retry_line_shown = false;
   for (;;) {
     Try attempt = try_once(page, offset);
+    if (attempt.outcome.kind != PageOutcome::Kind::members) show_page_text();
     if (attempt.slow_down) pace_.slow_down();
     std::optional<milliseconds> wait_to_ask_again;
     if (attempt.outcome.kind == PageOutcome::Kind::failed_with_reason) {
@@ -82,19 +83,24 @@ PageReader::Try PageReader::try_once(int page, std::int32_t offset) {
     return failed;
   } catch (const std::exception&) {
     if (page == 0) return {{PageOutcome::Kind::failed_without_reason, {}}};
+    show_page_text();
     throw;
   }
 }
 
-// The page text goes to the response buffer as a copy: the run reads its
-// own, which no key the user presses in that box can change.
+void PageReader::show_page_text() {
+  if (!page_text_unshown_) return;
+  page_text_ = window_.set_response_text(std::move(page_text_));
+  page_text_unshown_ = false;
+}
+
+// The run reads the page text it converted, never the response buffer's,
+// which any key the user presses there changes.
 PageReader::Try PageReader::read_page_text(int page, std::int32_t offset) {
   std::string answer = fetch(page, offset);
   page_text_ = convert_answer(answer, std::move(page_text_));
+  page_text_unshown_ = true;
   spare_answer_ = std::move(answer);
-  std::string shown = std::move(spare_page_text_);
-  shown.assign(page_text_);
-  spare_page_text_ = window_.set_response_text(std::move(shown));
 
   const LeadBytes* lead_bytes = double_byte_lead_bytes();
   // A body framed by the connection's end loses its end with the connection,

@@ -38,12 +38,16 @@ class PageReader {
   PageReader(RunWindow& window, PageFetcher& fetcher, RequestPace& pace, RetryWaits retry_waits, std::string group_id)
       : window_(window), fetcher_(fetcher), pace_(pace), retry_waits_(retry_waits), group_id_(std::move(group_id)) {}
 
-  // Page `page`, asked from `offset`. Leaves its last answer in the response
-  // buffer.
+  // Page `page`, asked from `offset`. A failure's last page text is in the
+  // response buffer already; a members page's stays here for the run to read
+  // until `show_page_text`.
   PageOutcome read(int page, std::int32_t offset);
-  // The last page text read, as converted: the response buffer shows it, but
-  // the user may have typed into that box since.
+  // The members page's text, as converted, until it is shown.
   const std::string& page_text() const { return page_text_; }
+  // Moves the page text read last into the response buffer, where the user
+  // may type into it: the run must be done with it and must call this before
+  // the window handles an event again. Nothing happens when it is there.
+  void show_page_text();
 
  private:
   struct Try {
@@ -65,10 +69,11 @@ class PageReader {
   RetryWaits retry_waits_;
   std::string group_id_;
   // Former texts, for their memory: a page's worth of fresh memory costs
-  // page faults on every page.
+  // page faults on every page. The page text is the response buffer's
+  // former text until a page is read into it.
   std::string spare_answer_;
   std::string page_text_;
-  std::string spare_page_text_;  // the response buffer's
+  bool page_text_unshown_ = false;
 };
 
 }  // namespace quorix

@@ -19,6 +19,20 @@ void append_page_members(RunWindow& window, const std::string& page_text, Readin
   });
 }
 
+// The run reads a members page's text with `read`; then the text goes to
+// the response buffer, whichever way `read` ends, before the window handles
+// an event again: the user may type into that box.
+template <class Read>
+void read_then_show(PageReader& pages, Read&& read) {
+  try {
+    read(pages.page_text());
+  } catch (...) {
+    pages.show_page_text();
+    throw;
+  }
+  pages.show_page_text();
+}
+
 void log_progress(RunWindow& window, std::int32_t count) {
   const int read = window.result_line_count();
   window.append_log_line("Извлечено " + std::to_string(read) + " ID из " + std::to_string(count));
@@ -73,14 +87,15 @@ void ExtractionRun::start() {
   window_.set_visible(RunControl::input_line, false);
   window_.set_visible(RunControl::prompt, false);
   window_.set_visible(RunControl::picture_button, false);
+  read_then_show(*pages_, [this](const std::string& page_text) {
+    if (const auto reported = member_count(page_text, double_byte_lead_bytes())) count_ = *reported;
+    window_.clear_result_list();
+    position_.emplace(count_);
+    append_page_members(window_, page_text, *position_);
+  });
   window_.process_pending_events(EventScope::all);
 
-  if (const auto reported = member_count(pages_->page_text(), double_byte_lead_bytes())) count_ = *reported;
   window_.append_log_line("Количество пользователей группы: " + std::to_string(count_));
-
-  window_.clear_result_list();
-  position_.emplace(count_);
-  append_page_members(window_, pages_->page_text(), *position_);
   window_.expect_result_lines(count_);
   log_progress(window_, count_);
   read_pages_from(1);
@@ -112,10 +127,14 @@ void ExtractionRun::read_pages_from(int first) {
         failed_page_ = page;
         throw PageFailed(outcome.failure);
       }
-      const auto answer = position_->weigh(readable_member_count(pages_->page_text(), double_byte_lead_bytes()));
-      if (answer == ReadingPosition::Answer::take) break;
+      bool taken = false;
+      read_then_show(*pages_, [&](const std::string& page_text) {
+        taken = position_->weigh(readable_member_count(page_text, double_byte_lead_bytes())) ==
+                ReadingPosition::Answer::take;
+        if (taken) append_page_members(window_, page_text, *position_);
+      });
+      if (taken) break;
     }
-    append_page_members(window_, pages_->page_text(), *position_);
     log_progress(window_, count_);
     window_.scroll_log_one_line();
   }

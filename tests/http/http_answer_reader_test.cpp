@@ -49,6 +49,10 @@ const AnswerCase answers[] = {
     {"LowerCaseNames", "HTTP/1.1 200 OK\r\ncontent-length:  3 \r\n\r\nabcdef", "body:abc"},
     {"LineEndsWithoutCR", "HTTP/1.1 200 OK\nContent-Length: 3\n\nabc", "body:abc", AtEnd::stall},
     {"CutBodyFails", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nabc", "Connection Closed Gracefully."},
+    // Memory for a claimed length grows only with the bytes that arrive.
+    {"LengthClaimedFarBeyondTheBytes",
+     "HTTP/1.1 200 OK\r\nContent-Length: 999999999999999999\r\n\r\n" + std::string(300, 'a'),
+     "Connection Closed Gracefully."},
     {"ZeroLength", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", "body:", AtEnd::stall},
     {"NoContent", "HTTP/1.1 204 No Content\r\n\r\n", "body:", AtEnd::stall},
     {"NoContentIgnoresLength", "HTTP/1.1 204 No Content\r\nContent-Length: 4\r\n\r\n", "body:", AtEnd::stall},
@@ -120,6 +124,41 @@ TEST(AnswerReader, ReadsAPageSizedAnswerInOneRead) {
   EXPECT_EQ(reader.read_body(reader.read_head(wait), wait), body);
   EXPECT_EQ(source.receives(), 1);
 }
+
+// A body is received straight into the room a former one lends, whatever
+// its size against the room's; bytes past its length are the next answer's.
+struct BackToBackCase {
+  const char* name;
+  std::size_t first_body;
+  std::size_t room;
+  std::size_t piece;
+};
+
+void PrintTo(const BackToBackCase& c, std::ostream* out) { *out << c.name; }
+
+class BackToBack : public ::testing::TestWithParam<BackToBackCase> {};
+
+TEST_P(BackToBack, EachBodyEndsAtItsLengthAndTheNextAnswerFollows) {
+  const BackToBackCase& c = GetParam();
+  std::string first_body(c.first_body, 'a');
+  for (std::size_t i = 0; i < first_body.size(); i += 997) first_body[i] = static_cast<char>('0' + i % 10);
+  const std::string first = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(c.first_body) + "\r\n\r\n";
+  const std::string second = "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nnext";
+  PieceSource source(first + first_body + second, c.piece, AtEnd::stall);
+  AnswerReader reader(source);
+  const std::string body = reader.read_body(reader.read_head(wait), wait, std::string(c.room, '!'));
+  EXPECT_EQ(body, first_body);
+  EXPECT_EQ(reader.read_body(reader.read_head(wait), wait, body), "next");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rooms, BackToBack,
+                         ::testing::Values(BackToBackCase{"NoRoomWholePieces", 90000, 0, 1 << 20},
+                                           BackToBackCase{"NoRoomSmallPieces", 90000, 0, 1000},
+                                           BackToBackCase{"SmallerRoom", 90000, 50000, 16384},
+                                           BackToBackCase{"LargerRoom", 90000, 200000, 16384},
+                                           BackToBackCase{"RoomOfTheSameSize", 90000, 90000, 7},
+                                           BackToBackCase{"BodyBeyondOneGrowthStep", 3 << 20, 100, 65536}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(AnswerReader, SkipsAFailureBodyAndStopsAtItsEnd) {
   PieceSource source("HTTP/1.1 404 Not Found\r\nContent-Length: 3\r\n\r\nabcNEXT", 2, AtEnd::stall);

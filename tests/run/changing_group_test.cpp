@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -50,9 +51,19 @@ class ChangingGroup final : public quorix::PageFetcher {
   std::map<int, Outcome> instead;          // by request: another answer, or a failure
   std::map<int, std::string> count_texts;  // by request: the count written as this text
   std::vector<std::int32_t> offsets;       // of each request
+  std::string last_answer;                 // the last answer given, a failure gives none
 
   void run_starts() override {}
-  std::string fetch_page(std::string_view, std::int32_t offset, std::string, const quorix::WhileFetchWaits&) override {
+  // Each request waits for the network once, before its answer.
+  std::string fetch_page(std::string_view, std::int32_t offset, std::string,
+                         const quorix::WhileFetchWaits& while_waiting) override {
+    while_waiting();
+    last_answer = answer(offset);
+    return last_answer;
+  }
+
+ private:
+  std::string answer(std::int32_t offset) {
     const int request = static_cast<int>(offsets.size());
     offsets.push_back(offset);
     for (const Change& change : changes)
@@ -74,7 +85,6 @@ class ChangingGroup final : public quorix::PageFetcher {
     return page + "]}}";
   }
 
- private:
   // Joiners take the ids just below the member at `at`, or above the last.
   void apply(const Change& change) {
     const auto at = ids.begin() + static_cast<std::ptrdiff_t>(change.at);
@@ -316,5 +326,21 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    "HTTP/1.1 404 Not Found."}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// The answer that made the run ask its page again is in the response buffer
+// while the window handles events before the page comes again.
+TEST_F(GroupChangesDuringTheRun, TheResponseBufferShowsTheAnswerThatIsAskedAgain) {
+  group->changes = {{1, Kind::leave, 0, 5}};
+  int looks = 0;
+  std::function<void()> look = [&] {
+    ++looks;
+    EXPECT_EQ(form->Memo1.text(), group->last_answer) << "look " << looks;
+    screen.pending_events.push_back(look);
+  };
+  screen.pending_events.push_back(look);
+  start(u"club42");
+  ASSERT_EQ(group->offsets, (std::vector<std::int32_t>{0, 1000, 995, 1995, 2995}));
+  look();
+}
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -382,5 +383,49 @@ TEST_F(RunFailures, TextTypedIntoTheResponseBufferChangesNoPage) {
   EXPECT_EQ(log_lines(*form)[1], "Количество пользователей группы: 2500");
   expect_result_ready_arrangement();
 }
+
+// The response buffer shows the last page text converted whenever the window
+// handles events (during a fetch, a pace or retry wait) and once the run has
+// ended, whatever the page's outcome. These answers convert unchanged.
+struct ShownCase {
+  const char* name;
+  std::map<int, std::vector<Outcome>> scripts;  // pages 0 to 2 answer members otherwise
+};
+
+void PrintTo(const ShownCase& c, std::ostream* out) { *out << c.name; }
+
+class ResponseBuffer : public RunFailures, public ::testing::WithParamInterface<ShownCase> {};
+
+TEST_P(ResponseBuffer, ShowsTheLastPageWheneverEventsAreHandled) {
+  serve_group();
+  api->scripts = GetParam().scripts;
+  int looks = 0;
+  const auto look = [&] {
+    ++looks;
+    EXPECT_EQ(form->Memo1.text(), api->last_answer)
+        << "look " << looks << " after pages " << ::testing::PrintToString(api->fetched);
+  };
+  api->network_waits_per_fetch = 1;
+  api->on_network_wait = [&](int) { look(); };
+  screen.on_wait = [&](const Wait&) { look(); };
+  start(u"club42");
+  look();
+}
+
+// A whole answer whose count runs into the braces after it.
+const std::string count_no_number = R"({"response":{"x":{"response":{"count":7}},"y":1}})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, ResponseBuffer,
+    ::testing::Values(ShownCase{"MembersPages", {}}, ShownCase{"ApiErrorOfALaterPage", {{1, {answer(access_denied)}}}},
+                      ShownCase{"CutPageBeforeARetryWait",
+                                {{1, {answer(page_of_group(1).substr(0, 500)), answer(page_of_group(1))}}}},
+                      ShownCase{"PassingApiErrorBeforeARetryWait",
+                                {{2, {answer(unknown_error), answer(page_of_group(2))}}}},
+                      ShownCase{"FailedFetchAfterAPage", {{1, {reset, answer(page_of_group(1))}}}},
+                      ShownCase{"RateLimitOfTheFirstPage", {{0, {answer(too_many), answer(page_of_group(0))}}}},
+                      ShownCase{"ApiErrorOfTheFirstPage", {{0, {answer(access_denied)}}}},
+                      ShownCase{"CountOfTheFirstPageNoNumber", {{0, {answer(count_no_number)}}}}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

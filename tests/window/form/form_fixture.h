@@ -33,6 +33,7 @@ class ScriptedFetcher final : public PageFetcher {
   std::map<int, std::string> answers;
   std::map<int, std::vector<Outcome>> scripts;
   std::vector<int> fetched;
+  std::string last_answer;  // the last answer given, a failure gives none
   int runs_started = 0;
   // How often each fetch waits for the network before its outcome, and
   // what happens as each such wait begins.
@@ -58,11 +59,11 @@ class ScriptedFetcher final : public PageFetcher {
       const auto& steps = script->second;
       const Outcome& outcome = steps[std::min<std::size_t>(static_cast<std::size_t>(tries), steps.size() - 1)];
       if (outcome.failure) throw *outcome.failure;
-      return outcome.answer;
+      return last_answer = outcome.answer;
     }
     const auto answer = answers.find(page);
     if (answer == answers.end()) throw FetchError("HTTP/1.1 404 Not Found", false);
-    return answer->second;
+    return last_answer = answer->second;
   }
 };
 
