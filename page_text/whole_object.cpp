@@ -71,12 +71,13 @@ class ObjectShape {
   std::size_t escaped_ = std::string_view::npos;
 };
 
-// The marks of the bytes of a stride that may shape the object.
+// The marks of the bytes of a stride that may shape the object: its quotes,
+// and its braces, brackets and backslashes (with `|`, which the same test
+// finds and which shapes nothing).
 template <class Marks>
 struct ShapingBytes {
   Marks quotes;
-  Marks brackets;  // braces and brackets, opening or closing
-  bool backslash;  // whether the stride holds one
+  Marks others;
 };
 
 // How far the walk looks at once: a machine word with the fallback; with
@@ -95,9 +96,8 @@ struct Stride<WordBlock> {
   static constexpr Marks all = words::high_bits;
 
   static ShapingBytes<Marks> read(const char* at) {
-    return {WordBlock::equal(at, '"'), WordBlock::equal_either_with_0x20(at, '{', '}'), backslashes(at) != 0};
+    return {WordBlock::equal(at, '"'), WordBlock::in_range_with_0x20(at, '{', '}')};
   }
-  static Marks backslashes(const char* at) { return WordBlock::equal(at, '\\'); }
   static Marks running(Marks quotes) {
     for (unsigned shift = 8; shift < 8 * size; shift *= 2) quotes ^= quotes << shift;
     return quotes & all;
@@ -117,15 +117,8 @@ struct Stride<Sse2Block> {
     ShapingBytes<Marks> marks{};
     for (unsigned shift = 0; shift < bits; shift += Sse2Block::size) {
       marks.quotes |= Marks{Sse2Block::equal(at + shift, '"')} << shift;
-      marks.brackets |= Marks{Sse2Block::equal_either_with_0x20(at + shift, '{', '}')} << shift;
+      marks.others |= Marks{Sse2Block::in_range_with_0x20(at + shift, '{', '}')} << shift;
     }
-    marks.backslash = Sse2Block::any_equal(at, size / Sse2Block::size, '\\');
-    return marks;
-  }
-  [[gnu::target("sse2")]] static Marks backslashes(const char* at) {
-    Marks marks = 0;
-    for (unsigned shift = 0; shift < bits; shift += Sse2Block::size)
-      marks |= Marks{Sse2Block::equal(at + shift, '\\')} << shift;
     return marks;
   }
   static Marks running(Marks quotes) {
@@ -136,9 +129,12 @@ struct Stride<Sse2Block> {
   static std::size_t first(Marks marks) { return static_cast<std::size_t>(std::countr_zero(marks)); }
 };
 
-// Strides without a backslash take only their braces and brackets outside
-// strings one at a time; the few with one take every byte that may shape
-// the object.
+// A stride whose backslashes all lie outside strings escapes no quote, so
+// the quotes' running parity tells what lies inside strings, and only its
+// braces and brackets outside them are taken one at a time. The first
+// backslash inside a string lies inside by that parity too, as nothing
+// before it was escaped: such a stride, rare in a page, takes every byte
+// that may shape the object.
 template <class Block>
 bool walk_to_the_closing_brace(std::string_view text) {
   using Stride = Stride<Block>;
@@ -152,9 +148,9 @@ bool walk_to_the_closing_brace(std::string_view text) {
   std::size_t i = 0;
   for (; size >= Stride::size && i <= size - Stride::size; i += Stride::size) {
     const auto marks = Stride::read(bytes + i);
-    if (!marks.backslash && !shape.escaped(i)) {
-      const auto inside = Stride::running(marks.quotes) ^ (shape.in_string() ? Stride::all : 0);
-      for (auto outside = marks.brackets & ~inside; outside != 0; outside &= outside - 1) {
+    const auto inside = Stride::running(marks.quotes) ^ (shape.in_string() ? Stride::all : 0);
+    if ((marks.others & inside) == 0 && !shape.escaped(i)) {
+      for (auto outside = marks.others; outside != 0; outside &= outside - 1) {
         const std::size_t at = i + Stride::first(outside);
         const auto step = shape.take_bracket(bytes[at]);
         if (step != ObjectShape::Step::goes_on) return step == ObjectShape::Step::closed && ends_here(at);
@@ -162,8 +158,7 @@ bool walk_to_the_closing_brace(std::string_view text) {
       shape.set_in_string(Stride::last(inside));
       continue;
     }
-    for (auto shaping = marks.quotes | Stride::backslashes(bytes + i) | marks.brackets; shaping != 0;
-         shaping &= shaping - 1) {
+    for (auto shaping = marks.quotes | marks.others; shaping != 0; shaping &= shaping - 1) {
       const std::size_t at = i + Stride::first(shaping);
       const auto step = shape.take(bytes[at], at);
       if (step != ObjectShape::Step::goes_on) return step == ObjectShape::Step::closed && ends_here(at);

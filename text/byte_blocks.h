@@ -28,12 +28,14 @@ struct WordBlock {
   static Marks equal(const char* at, char byte) {
     return words::zero_bytes(words::load(at) ^ words::broadcast(static_cast<unsigned char>(byte)));
   }
-  // The bytes equal to `first` or `second` once bit 0x20 is set in all:
-  // `{` and `}` find braces and brackets, opening and closing.
-  static Marks equal_either_with_0x20(const char* at, char first, char second) {
+  // The bytes from `low` to `high` once bit 0x20 is set in them: from `{`
+  // to `}` finds braces, brackets, backslashes and `|`.
+  static Marks in_range_with_0x20(const char* at, unsigned char low, unsigned char high) {
     const Marks bytes = words::load(at) | words::broadcast(0x20);
-    return words::zero_bytes(bytes ^ words::broadcast(static_cast<unsigned char>(first | 0x20))) |
-           words::zero_bytes(bytes ^ words::broadcast(static_cast<unsigned char>(second | 0x20)));
+    Marks marks = 0;
+    for (unsigned byte = low; byte <= high; ++byte)
+      marks |= words::zero_bytes(bytes ^ words::broadcast(static_cast<unsigned char>(byte)));
+    return marks;
   }
   // The bytes that end a run of ASCII characters: zero or above 0x7F.
   static Marks stops(const unsigned char* at) { return words::zero_or_high_bytes(words::load(at)); }
@@ -49,19 +51,12 @@ struct Sse2Block {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     return static_cast<Marks>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(byte))));
   }
-  [[gnu::target("sse2")]] static Marks equal_either_with_0x20(const char* at, char first, char second) {
+  [[gnu::target("sse2")]] static Marks in_range_with_0x20(const char* at, unsigned char low, unsigned char high) {
     const __m128i block = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), _mm_set1_epi8(0x20));
-    const __m128i either = _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(first | 0x20))),
-                                        _mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(second | 0x20))));
-    return static_cast<Marks>(_mm_movemask_epi8(either));
-  }
-  // Whether any byte of the `count` blocks from `at` equals `byte`.
-  [[gnu::target("sse2")]] static bool any_equal(const char* at, std::size_t count, char byte) {
-    __m128i found = _mm_setzero_si128();
-    for (std::size_t k = 0; k < count; ++k)
-      found = _mm_or_si128(
-          found, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + k * size)), _mm_set1_epi8(byte)));
-    return _mm_movemask_epi8(found) != 0;
+    const __m128i above_low = _mm_sub_epi8(block, _mm_set1_epi8(static_cast<char>(low)));
+    const __m128i in_range =
+        _mm_cmpeq_epi8(_mm_min_epu8(above_low, _mm_set1_epi8(static_cast<char>(high - low))), above_low);
+    return static_cast<Marks>(_mm_movemask_epi8(in_range));
   }
   [[gnu::target("sse2")]] static Marks stops(const unsigned char* at) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
