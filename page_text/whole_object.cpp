@@ -1,6 +1,7 @@
 #include "page_text/whole_object.h"
 
-#include <string>
+#include <bit>
+#include <vector>
 
 #include "page_text/search_text.h"
 #include "text/byte_blocks.h"
@@ -10,7 +11,10 @@ namespace {
 
 constexpr std::string_view blanks = " \t\r\n";
 
-// The walk through the bytes that shape the object.
+// The walk through the bytes that shape the object. A brace needs no memory
+// of its own: only how many braces are open above the innermost open
+// bracket, which each bracket keeps for those below it. Pages open one
+// bracket and thousands of braces.
 class ObjectShape {
  public:
   enum class Step { goes_on, closed, broken };
@@ -35,63 +39,105 @@ class ObjectShape {
     return take_bracket(byte);
   }
 
-  // A brace or bracket outside strings.
+  // A brace or bracket outside strings. The first byte taken is `{`, so the
+  // depth is zero again only when a brace closes the last open one.
   Step take_bracket(char byte) {
     switch (byte) {
       case '{':
-        closers_.push_back('}');
-        return Step::goes_on;
-      case '[':
-        closers_.push_back(']');
+        ++open_braces_;
         return Step::goes_on;
       case '}':
+        if (open_braces_ == 0) return Step::broken;
+        --open_braces_;
+        return open_braces_ == 0 && braces_below_brackets_.empty() ? Step::closed : Step::goes_on;
+      case '[':
+        braces_below_brackets_.push_back(open_braces_);
+        open_braces_ = 0;
+        return Step::goes_on;
       case ']':
-        if (closers_.empty() || closers_.back() != byte) return Step::broken;
-        closers_.pop_back();
-        return closers_.empty() ? Step::closed : Step::goes_on;
+        if (open_braces_ != 0 || braces_below_brackets_.empty()) return Step::broken;
+        open_braces_ = braces_below_brackets_.back();
+        braces_below_brackets_.pop_back();
+        return Step::goes_on;
       default:
         return Step::goes_on;
     }
   }
 
  private:
-  std::string closers_;  // what each open brace or bracket waits for, innermost last
+  std::size_t open_braces_ = 0;                     // above the innermost open bracket
+  std::vector<std::size_t> braces_below_brackets_;  // for each open bracket, innermost last
   bool in_string_ = false;
   std::size_t escaped_ = std::string_view::npos;
 };
 
-// Per block, the marks of the bytes inside strings, where no backslash
+// The marks of the bytes of a stride that may shape the object: its quotes,
+// and its braces, brackets and backslashes (with `|`, which the same test
+// finds and which shapes nothing).
+template <class Marks>
+struct ShapingBytes {
+  Marks quotes;
+  Marks others;
+};
+
+// How far the walk looks at once: a machine word with the fallback; with
+// SSE2 as many blocks as a word has bits (32 or 64 bytes), so that the
+// quote parity and the loop's own steps cost once for them all.
+// `running` gives the marks of the bytes inside strings where no backslash
 // escapes a quote: each quote flips in or out, so the marks are the running
 // parity of the quotes (an opening quote inside, a closing one outside).
 template <class Block>
-struct QuoteParity;
+struct Stride;
 
 template <>
-struct QuoteParity<Sse2Block> {
-  static constexpr Sse2Block::Marks all = 0xFFFF;
-  static Sse2Block::Marks running(Sse2Block::Marks quotes) {
-    for (unsigned shift = 1; shift < 16; shift *= 2) quotes ^= quotes << shift;
+struct Stride<WordBlock> {
+  static constexpr std::size_t size = WordBlock::size;
+  using Marks = WordBlock::Marks;
+  static constexpr Marks all = words::high_bits;
+
+  static ShapingBytes<Marks> read(const char* at) {
+    return {WordBlock::equal(at, '"'), WordBlock::in_range_with_0x20(at, '{', '}')};
+  }
+  static Marks running(Marks quotes) {
+    for (unsigned shift = 8; shift < 8 * size; shift *= 2) quotes ^= quotes << shift;
     return quotes & all;
   }
-  static bool last(Sse2Block::Marks marks) { return (marks >> 15) & 1; }
+  static bool last(Marks marks) { return (marks >> (8 * size - 1)) & 1; }
+  static std::size_t first(Marks marks) { return WordBlock::first(marks); }
 };
 
 template <>
-struct QuoteParity<WordBlock> {
-  static constexpr WordBlock::Marks all = words::high_bits;
-  static WordBlock::Marks running(WordBlock::Marks quotes) {
-    for (unsigned shift = 8; shift < 8 * words::size; shift *= 2) quotes ^= quotes << shift;
-    return quotes & all;
+struct Stride<Sse2Block> {
+  using Marks = std::size_t;
+  static constexpr unsigned bits = 8 * sizeof(Marks);
+  static constexpr std::size_t size = bits;
+  static constexpr Marks all = ~Marks{0};
+
+  [[gnu::target("sse2")]] static ShapingBytes<Marks> read(const char* at) {
+    ShapingBytes<Marks> marks{};
+    for (unsigned shift = 0; shift < bits; shift += Sse2Block::size) {
+      marks.quotes |= Marks{Sse2Block::equal(at + shift, '"')} << shift;
+      marks.others |= Marks{Sse2Block::in_range_with_0x20(at + shift, '{', '}')} << shift;
+    }
+    return marks;
   }
-  static bool last(WordBlock::Marks marks) { return (marks >> (8 * words::size - 1)) & 1; }
+  static Marks running(Marks quotes) {
+    for (unsigned shift = 1; shift < bits; shift *= 2) quotes ^= quotes << shift;
+    return quotes;
+  }
+  static bool last(Marks marks) { return marks >> (bits - 1); }
+  static std::size_t first(Marks marks) { return static_cast<std::size_t>(std::countr_zero(marks)); }
 };
 
-// Blocks without a backslash take only their braces and brackets outside
-// strings one at a time; the few with one take every byte that may shape
-// the object.
+// A stride whose backslashes all lie outside strings escapes no quote, so
+// the quotes' running parity tells what lies inside strings, and only its
+// braces and brackets outside them are taken one at a time. The first
+// backslash inside a string lies inside by that parity too, as nothing
+// before it was escaped: such a stride, rare in a page, takes every byte
+// that may shape the object.
 template <class Block>
 bool walk_to_the_closing_brace(std::string_view text) {
-  using Parity = QuoteParity<Block>;
+  using Stride = Stride<Block>;
   if (text.empty() || text.front() != '{') return false;
   ObjectShape shape;
   const auto ends_here = [&](std::size_t at) {
@@ -100,24 +146,20 @@ bool walk_to_the_closing_brace(std::string_view text) {
   const char* bytes = text.data();
   const std::size_t size = text.size();
   std::size_t i = 0;
-  for (; size >= Block::size && i <= size - Block::size; i += Block::size) {
-    const char* block = bytes + i;
-    const auto quotes = Block::equal(block, '"');
-    const auto backslashes = Block::equal(block, '\\');
-    const auto brackets =
-        Block::equal(block, '{') | Block::equal(block, '}') | Block::equal(block, '[') | Block::equal(block, ']');
-    if (backslashes == 0 && !shape.escaped(i)) {
-      const auto inside = Parity::running(quotes) ^ (shape.in_string() ? Parity::all : 0);
-      for (auto marks = brackets & ~inside; marks != 0; marks &= marks - 1) {
-        const std::size_t at = i + Block::first(marks);
+  for (; size >= Stride::size && i <= size - Stride::size; i += Stride::size) {
+    const auto marks = Stride::read(bytes + i);
+    const auto inside = Stride::running(marks.quotes) ^ (shape.in_string() ? Stride::all : 0);
+    if ((marks.others & inside) == 0 && !shape.escaped(i)) {
+      for (auto outside = marks.others; outside != 0; outside &= outside - 1) {
+        const std::size_t at = i + Stride::first(outside);
         const auto step = shape.take_bracket(bytes[at]);
         if (step != ObjectShape::Step::goes_on) return step == ObjectShape::Step::closed && ends_here(at);
       }
-      shape.set_in_string(Parity::last(inside));
+      shape.set_in_string(Stride::last(inside));
       continue;
     }
-    for (auto marks = quotes | backslashes | brackets; marks != 0; marks &= marks - 1) {
-      const std::size_t at = i + Block::first(marks);
+    for (auto shaping = marks.quotes | marks.others; shaping != 0; shaping &= shaping - 1) {
+      const std::size_t at = i + Stride::first(shaping);
       const auto step = shape.take(bytes[at], at);
       if (step != ObjectShape::Step::goes_on) return step == ObjectShape::Step::closed && ends_here(at);
     }

@@ -28,6 +28,15 @@ struct WordBlock {
   static Marks equal(const char* at, char byte) {
     return words::zero_bytes(words::load(at) ^ words::broadcast(static_cast<unsigned char>(byte)));
   }
+  // The bytes from `low` to `high` once bit 0x20 is set in them: from `{`
+  // to `}` finds braces, brackets, backslashes and `|`.
+  static Marks in_range_with_0x20(const char* at, unsigned char low, unsigned char high) {
+    const Marks bytes = words::load(at) | words::broadcast(0x20);
+    Marks marks = 0;
+    for (unsigned byte = low; byte <= high; ++byte)
+      marks |= words::zero_bytes(bytes ^ words::broadcast(static_cast<unsigned char>(byte)));
+    return marks;
+  }
   // The bytes that end a run of ASCII characters: zero or above 0x7F.
   static Marks stops(const unsigned char* at) { return words::zero_or_high_bytes(words::load(at)); }
   static std::size_t first(Marks marks) { return words::first_marked(marks); }
@@ -41,6 +50,13 @@ struct Sse2Block {
   [[gnu::target("sse2")]] static Marks equal(const char* at, char byte) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     return static_cast<Marks>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(byte))));
+  }
+  [[gnu::target("sse2")]] static Marks in_range_with_0x20(const char* at, unsigned char low, unsigned char high) {
+    const __m128i block = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), _mm_set1_epi8(0x20));
+    const __m128i above_low = _mm_sub_epi8(block, _mm_set1_epi8(static_cast<char>(low)));
+    const __m128i in_range =
+        _mm_cmpeq_epi8(_mm_min_epu8(above_low, _mm_set1_epi8(static_cast<char>(high - low))), above_low);
+    return static_cast<Marks>(_mm_movemask_epi8(in_range));
   }
   [[gnu::target("sse2")]] static Marks stops(const unsigned char* at) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));

@@ -31,6 +31,23 @@ TEST(WholeObject, EveryCutOfAPageFailsAndTheWholePageCounts) {
   }
 }
 
+// A backslash takes the next byte wherever the two fall in the text, the
+// backslash last in a block read at once and its quote first in the next;
+// blanks fill the last block.
+TEST(WholeObject, AnEscapeReachesAcrossEveryPlaceInTheText) {
+  const struct {
+    const char* tail;
+    bool whole;
+  } tails[] = {{R"(\"}"})", true}, {R"(\\"})", true}, {R"(\"})", false}, {R"(\\\"})", false}};
+  for (std::size_t filler = 0; filler < 140; ++filler) {
+    for (const auto& tail : tails) {
+      const std::string page_text = R"({"a":")" + std::string(filler, 'x') + tail.tail + std::string(64, ' ');
+      EXPECT_EQ(is_whole_object(page_text), tail.whole) << page_text;
+      EXPECT_EQ(is_whole_object(page_text, &lead_bytes), tail.whole) << page_text;
+    }
+  }
+}
+
 struct ShapeCase {
   const char* name;
   std::string page_text;
@@ -56,6 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ShapeCase{"BraceTooMany", R"({"a":1}})", false, false},
                     ShapeCase{"BracketClosesABrace", R"({"a":[1}])", false, false},
                     ShapeCase{"BraceClosesABracket", R"({"a":[1}})", false, false},
+                    ShapeCase{"BracketClosesABraceOpenedInIt", R"({"a":[{]})", false, false},
                     ShapeCase{"BracketAtTheTop", "{]", false, false},
                     ShapeCase{"CutInAString", R"({"a":"b)", false, false},
                     ShapeCase{"CutAfterABraceInAString", R"({"a":"b}")", false, false},
