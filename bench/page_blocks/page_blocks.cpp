@@ -1,7 +1,8 @@
 // page_blocks
 // A page's reading in the 32-bit program as it runs under Windows or Wine:
-// the conversion, the member lines and the count of the result list's line
-// breaks, on SSE2 and on the word-at-a-time fallback that a processor without
+// the conversion, the member lines (all of them, and those the run's reading
+// position keeps, which reads each member's id) and the count of the result
+// list's line breaks, on SSE2 and on the word-at-a-time fallback that a processor without
 // SSE2 takes. Prints each step's best time of many per page; pin it to one
 // CPU (taskset) for steady figures.
 #include <windows.h>
@@ -11,6 +12,7 @@
 
 #include "bench/page_text/sample_answer.h"
 #include "page_text/page_text.h"
+#include "run/reading_position.h"
 #include "text/byte_blocks.h"
 #include "text/byte_search.h"
 
@@ -32,10 +34,10 @@ int main() {
     if (sse2 && !quorix::sse2_present()) continue;
     quorix::use_sse2 = sse2;
     std::string text, lines;
-    double convert = 1e9, member_lines = 1e9, count = 1e9;
+    double convert = 1e9, member_lines = 1e9, kept_lines = 1e9, count = 1e9;
     std::size_t breaks = 0;
     for (int i = 0; i < tries; ++i) {
-      LARGE_INTEGER start, converted, scanned, counted;
+      LARGE_INTEGER start, converted, scanned, kept, counted;
       QueryPerformanceCounter(&start);
       text = quorix::convert_answer(answer, std::move(text));
       QueryPerformanceCounter(&converted);
@@ -43,14 +45,20 @@ int main() {
       lines.reserve(text.size());
       quorix::append_member_lines(lines, text);
       QueryPerformanceCounter(&scanned);
+      // Page 0 of a run: every id ascends, every line is kept.
+      lines.clear();
+      quorix::ReadingPosition position(1000);
+      quorix::append_member_lines(lines, text, nullptr, position);
+      QueryPerformanceCounter(&kept);
       breaks = quorix::count_text(lines, "\r\n");
       QueryPerformanceCounter(&counted);
       convert = std::min(convert, microseconds(start, converted));
       member_lines = std::min(member_lines, microseconds(converted, scanned));
-      count = std::min(count, microseconds(scanned, counted));
+      kept_lines = std::min(kept_lines, microseconds(scanned, kept));
+      count = std::min(count, microseconds(kept, counted));
     }
-    std::printf("%-6s convert_us %.1f member_lines_us %.1f count_us %.1f lines %zu\n", sse2 ? "sse2" : "words", convert,
-                member_lines, count, breaks);
+    std::printf("%-6s convert_us %.1f member_lines_us %.1f kept_lines_us %.1f count_us %.1f lines %zu\n",
+                sse2 ? "sse2" : "words", convert, member_lines, kept_lines, count, breaks);
   }
   return 0;
 }
