@@ -32,6 +32,10 @@ struct WordBlock {
   static Marks stops(const unsigned char* at) { return words::zero_or_high_bytes(words::load(at)); }
   static std::size_t first(Marks marks) { return words::first_marked(marks); }
   static void copy(char* to, const char* from, std::size_t count) { words::copy_short(to, from, count); }
+  // Copies 16 bytes.
+  static void copy_16(char* to, const char* from) {
+    for (std::size_t k = 0; k < 16; k += size) words::store(to + k, words::load(from + k));
+  }
 };
 
 struct Sse2Block {
@@ -56,6 +60,7 @@ struct Sse2Block {
     for (std::size_t k = 0; count - k > size; k += size) copy_block(to + k, from + k);
     copy_block(to + count - size, from + count - size);
   }
+  [[gnu::target("sse2")]] static void copy_16(char* to, const char* from) { copy_block(to, from); }
 
  private:
   [[gnu::target("sse2")]] static void copy_block(char* to, const char* from) {
