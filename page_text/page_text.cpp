@@ -17,9 +17,9 @@ namespace {
 constexpr std::string_view invalid_group_marker = R"("error_msg":"Invalid group id")";
 constexpr std::string_view count_prefix = R"({"response":{"count":)";
 constexpr std::string_view count_end = R"(,")";
-constexpr std::string_view uid_key = R"(uid":)";
-constexpr std::string_view first_name_key = R"(,"first_name":")";
-constexpr std::string_view last_name_key = R"(","last_name":")";
+constexpr byte_search::ShortNeedle uid_key{R"(uid":)"};
+constexpr byte_search::ShortNeedle first_name_key{R"(,"first_name":")"};
+constexpr byte_search::ShortNeedle last_name_key{R"(","last_name":")"};
 constexpr std::string_view members_page_start = R"({"response":)";
 constexpr std::string_view error_envelope_start = R"({"error":)";
 constexpr std::string_view error_code_key = R"("error_code":)";
@@ -47,15 +47,15 @@ struct MemberPlaces {
 // The member's matches at or after `from`, as MemberScanner describes them.
 template <class Block>
 bool find_member(std::string_view searched, std::size_t from, MemberPlaces& member) {
-  const auto uid = byte_search::find_text_in<Block>(searched, uid_key, from);
+  const auto uid = byte_search::find_short_in<Block>(searched, uid_key, from);
   if (uid == not_found) return false;
-  member.uid_start = uid + uid_key.size();
-  member.first_name_key = byte_search::find_text_in<Block>(searched, first_name_key, member.uid_start);
+  member.uid_start = uid + uid_key.text.size();
+  member.first_name_key = byte_search::find_short_in<Block>(searched, first_name_key, member.uid_start);
   if (member.first_name_key == not_found) return false;
-  member.first_name_start = member.first_name_key + first_name_key.size();
-  member.last_name_key = byte_search::find_text_in<Block>(searched, last_name_key, member.first_name_start);
+  member.first_name_start = member.first_name_key + first_name_key.text.size();
+  member.last_name_key = byte_search::find_short_in<Block>(searched, last_name_key, member.first_name_start);
   if (member.last_name_key == not_found) return false;
-  member.last_name_start = member.last_name_key + last_name_key.size();
+  member.last_name_start = member.last_name_key + last_name_key.text.size();
   member.quote = find_closing_quote<Block>(searched, member.last_name_start);
   return member.quote != not_found;
 }
@@ -225,12 +225,17 @@ class LineWriter {
   }
 
   template <auto copy>
+  static char* write_field(char* line, std::string_view field) {
+    copy(line, field.data(), field.size());
+    line[field.size()] = ';';
+    return line + field.size() + 1;
+  }
+
+  template <auto copy>
   static void write_line(char* line, const MemberFields& fields) {
-    for (const std::string_view field : {fields.uid, fields.first_name, fields.last_name}) {
-      copy(line, field.data(), field.size());
-      line[field.size()] = ';';
-      line += field.size() + 1;
-    }
+    line = write_field<copy>(line, fields.uid);
+    line = write_field<copy>(line, fields.first_name);
+    line = write_field<copy>(line, fields.last_name);
     std::memcpy(line, "\r\n", 2);
   }
 
@@ -264,12 +269,19 @@ template <class Keep>
   append_each_member_line<Sse2Block>(out, page_text, lead_bytes, keep);
 }
 
+// Built as a whole as well: the searches inline with their needles.
+template <class Keep>
+[[gnu::flatten]] void append_each_member_line_in_words(std::string& out, std::string_view page_text,
+                                                       const LeadBytes* lead_bytes, Keep keep) {
+  append_each_member_line<WordBlock>(out, page_text, lead_bytes, keep);
+}
+
 template <class Keep>
 void append_kept_member_lines(std::string& out, std::string_view page_text, const LeadBytes* lead_bytes, Keep keep) {
   if (use_sse2) {
     append_each_member_line_with_sse2(out, page_text, lead_bytes, keep);
   } else {
-    append_each_member_line<WordBlock>(out, page_text, lead_bytes, keep);
+    append_each_member_line_in_words(out, page_text, lead_bytes, keep);
   }
 }
 

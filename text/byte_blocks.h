@@ -51,6 +51,12 @@ struct Sse2Block {
     return static_cast<Marks>(_mm_movemask_epi8(_mm_or_si128(block, _mm_cmpeq_epi8(block, _mm_setzero_si128()))));
   }
   static std::size_t first(Marks marks) { return static_cast<std::size_t>(std::countr_zero(marks)); }
+  // The bytes of the block at `at` equal to those of the block at `other`.
+  [[gnu::target("sse2")]] static Marks equal_bytes(const char* at, const char* other) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    return static_cast<Marks>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_loadu_si128(reinterpret_cast<const __m128i*>(other)))));
+  }
   // As words::copy_short, a block at a time.
   [[gnu::target("sse2")]] static void copy(char* to, const char* from, std::size_t count) {
     if (count < size) {
