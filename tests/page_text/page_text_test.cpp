@@ -36,6 +36,20 @@ TEST_P(MemberLines, InOrder) {
   EXPECT_EQ(block, expected);
 }
 
+// The page's searches go by windows of its text, and by plain searches near
+// its end: shifted across every window's edge, with more text after it, a
+// page gives the same lines.
+TEST_P(MemberLines, WhereverThePageTextLies) {
+  std::string expected;
+  for (const std::string& line : GetParam().lines) expected += line + "\r\n";
+  for (std::size_t shift = 0; shift <= 40; ++shift) {
+    const std::string page_text = std::string(shift, ' ') + GetParam().page_text + std::string(64, ' ');
+    std::string block;
+    append_member_lines(block, page_text);
+    EXPECT_EQ(block, expected) << "shifted by " << shift;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     PageTexts, MemberLines,
     testing::Values(
