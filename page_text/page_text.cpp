@@ -47,6 +47,8 @@ struct MemberPlaces {
 // Each search made on its own, from where it is asked.
 template <class Block>
 struct PlainSearches {
+  explicit PlainSearches(std::string_view text) : searched(text) {}
+
   std::string_view searched;
 
   std::size_t find(const byte_search::ShortNeedle& needle, std::size_t from) {
@@ -151,12 +153,12 @@ bool find_member(Searches& searches, std::size_t from, MemberPlaces& member) {
 
 [[gnu::target("sse2"), gnu::flatten]] bool find_member_with_sse2(std::string_view searched, std::size_t from,
                                                                  MemberPlaces& member) {
-  PlainSearches<Sse2Block> searches{searched};
+  PlainSearches<Sse2Block> searches(searched);
   return find_member(searches, from, member);
 }
 
 bool find_member_in_words(std::string_view searched, std::size_t from, MemberPlaces& member) {
-  PlainSearches<WordBlock> searches{searched};
+  PlainSearches<WordBlock> searches(searched);
   return find_member(searches, from, member);
 }
 
