@@ -44,122 +44,25 @@ struct MemberPlaces {
   std::size_t uid_start, first_name_key, first_name_start, last_name_key, last_name_start, quote;
 };
 
-// Each search made on its own, from where it is asked.
-template <class Block>
-struct PlainSearches {
-  explicit PlainSearches(std::string_view text) : searched(text) {}
-
-  std::string_view searched;
-
-  std::size_t find(const byte_search::ShortNeedle& needle, std::size_t from) {
-    return byte_search::find_short_in<Block>(searched, needle, from);
-  }
-  std::size_t find_closing_quote(std::size_t from) { return quorix::find_closing_quote<Block>(searched, from); }
-};
-
-// The searches of a page's members with SSE2. The places of the bytes the
-// member delimiters start with are marked 32 bytes at a time, in windows
-// that follow each other whatever the searches find: a search goes on from
-// the marks at hand, and no longer waits for a block loaded at the place
-// the search before it ended, which made each member's four searches one
-// long chain of loads. Near the end of the text, plain searches take over.
-class MarkedSearches {
- public:
-  explicit MarkedSearches(std::string_view searched) : searched_(searched) { mark(0); }
-
-  // The nearest `needle` at or after `from`. The places before the window
-  // have been looked at by the searches before.
-  [[gnu::target("sse2")]] std::size_t find(const byte_search::ShortNeedle& needle, std::size_t from) {
-    for (; marked_; mark(start_ + window)) {
-      for (auto marks = marks_of(needle.text.front()) & marks_from(from); marks != 0; marks &= marks - 1) {
-        const std::size_t at = start_ + Sse2Block::first(marks);
-        if (byte_search::starts_with(searched_.data() + at, needle)) return at;
-      }
-    }
-    return byte_search::find_text_in<Sse2Block>(searched_, needle.text, std::max(from, start_));
-  }
-
-  [[gnu::target("sse2")]] std::size_t find_closing_quote(std::size_t from) {
-    for (; marked_; mark(start_ + window)) {
-      for (auto marks = quotes_ & marks_from(from); marks != 0; marks &= marks - 1) {
-        const std::size_t quote = start_ + Sse2Block::first(marks);
-        if (!escaped(quote)) return quote;
-      }
-    }
-    return quorix::find_closing_quote<Sse2Block>(searched_, std::max(from, start_));
-  }
-
- private:
-  static constexpr std::size_t window = 32;
-
-  // The window's places at or after `from`.
-  unsigned marks_from(std::size_t from) const {
-    if (from <= start_) return ~0u;
-    return from - start_ < window ? ~0u << (from - start_) : 0;
-  }
-
-  // Whether an odd number of backslashes stands right before `at`.
-  bool escaped(std::size_t at) const {
-    std::size_t backslashes = 0;
-    while (backslashes < at && searched_[at - 1 - backslashes] == '\\') ++backslashes;
-    return backslashes % 2 == 1;
-  }
-
-  // Marks the window at `start`, while each of its places has the 16 bytes
-  // after it that a compare with a delimiter reads.
-  [[gnu::target("sse2")]] void mark(std::size_t start) {
-    start_ = start;
-    marked_ = searched_.size() >= window + 16 && start <= searched_.size() - window - 16;
-    if (!marked_) return;
-    const char* at = searched_.data() + start;
-    const auto both = [at](char byte) { return Sse2Block::equal(at, byte) | Sse2Block::equal(at + 16, byte) << 16; };
-    u_ = both('u');
-    commas_ = both(',');
-    quotes_ = both('"');
-  }
-
-  unsigned marks_of(char first_byte) const {
-    switch (first_byte) {
-      case 'u':
-        return u_;
-      case ',':
-        return commas_;
-      default:
-        return quotes_;
-    }
-  }
-
-  std::string_view searched_;
-  std::size_t start_ = 0;
-  bool marked_ = false;
-  unsigned u_ = 0, commas_ = 0, quotes_ = 0;
-};
-
 // The member's matches at or after `from`, as MemberScanner describes them.
-template <class Searches>
-bool find_member(Searches& searches, std::size_t from, MemberPlaces& member) {
-  const auto uid = searches.find(uid_key, from);
+template <class Block>
+bool find_member(std::string_view searched, std::size_t from, MemberPlaces& member) {
+  const auto uid = byte_search::find_short_in<Block>(searched, uid_key, from);
   if (uid == not_found) return false;
   member.uid_start = uid + uid_key.text.size();
-  member.first_name_key = searches.find(first_name_key, member.uid_start);
+  member.first_name_key = byte_search::find_short_in<Block>(searched, first_name_key, member.uid_start);
   if (member.first_name_key == not_found) return false;
   member.first_name_start = member.first_name_key + first_name_key.text.size();
-  member.last_name_key = searches.find(last_name_key, member.first_name_start);
+  member.last_name_key = byte_search::find_short_in<Block>(searched, last_name_key, member.first_name_start);
   if (member.last_name_key == not_found) return false;
   member.last_name_start = member.last_name_key + last_name_key.text.size();
-  member.quote = searches.find_closing_quote(member.last_name_start);
+  member.quote = find_closing_quote<Block>(searched, member.last_name_start);
   return member.quote != not_found;
 }
 
 [[gnu::target("sse2"), gnu::flatten]] bool find_member_with_sse2(std::string_view searched, std::size_t from,
                                                                  MemberPlaces& member) {
-  PlainSearches<Sse2Block> searches(searched);
-  return find_member(searches, from, member);
-}
-
-bool find_member_in_words(std::string_view searched, std::size_t from, MemberPlaces& member) {
-  PlainSearches<WordBlock> searches(searched);
-  return find_member(searches, from, member);
+  return find_member<Sse2Block>(searched, from, member);
 }
 
 MemberFields fields_of(std::string_view page_text, const MemberPlaces& member) {
@@ -347,14 +250,13 @@ class LineWriter {
 };
 
 // The member lines of a page that `keep` wants, each followed by CR LF. The
-// searches and copies take the block `Block`, chosen by `use_sse2` below.
-template <class Block, class Searches, class Keep>
+// searches it makes take the block `Block`, chosen by `use_sse2` below.
+template <class Block, class Keep>
 void append_each_member_line(std::string& out, std::string_view page_text, const LeadBytes* lead_bytes, Keep keep) {
   const SearchText search(page_text, lead_bytes);
   LineWriter<Block> lines(out, page_text);
-  Searches searches(search.bytes());
   MemberPlaces member;
-  for (std::size_t from = 0; find_member(searches, from, member); from = member.quote + 1) {
+  for (std::size_t from = 0; find_member<Block>(search.bytes(), from, member); from = member.quote + 1) {
     if (keep(std::string_view(page_text.data() + member.uid_start, member.first_name_key - member.uid_start)))
       lines.append(member);
   }
@@ -364,14 +266,14 @@ template <class Keep>
 [[gnu::target("sse2"), gnu::flatten]] void append_each_member_line_with_sse2(std::string& out,
                                                                              std::string_view page_text,
                                                                              const LeadBytes* lead_bytes, Keep keep) {
-  append_each_member_line<Sse2Block, MarkedSearches>(out, page_text, lead_bytes, keep);
+  append_each_member_line<Sse2Block>(out, page_text, lead_bytes, keep);
 }
 
 // Built as a whole as well: the searches inline with their needles.
 template <class Keep>
 [[gnu::flatten]] void append_each_member_line_in_words(std::string& out, std::string_view page_text,
                                                        const LeadBytes* lead_bytes, Keep keep) {
-  append_each_member_line<WordBlock, PlainSearches<WordBlock>>(out, page_text, lead_bytes, keep);
+  append_each_member_line<WordBlock>(out, page_text, lead_bytes, keep);
 }
 
 template <class Keep>
@@ -457,7 +359,7 @@ MemberScanner::MemberScanner(std::string_view page_text, const LeadBytes* lead_b
 bool MemberScanner::next(MemberFields& out) {
   MemberPlaces member;
   const bool found = use_sse2 ? find_member_with_sse2(search_.bytes(), position_, member)
-                              : find_member_in_words(search_.bytes(), position_, member);
+                              : find_member<WordBlock>(search_.bytes(), position_, member);
   if (!found) {
     position_ = text_.size();
     return false;
