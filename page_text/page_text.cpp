@@ -50,10 +50,16 @@ bool find_member(std::string_view searched, std::size_t from, MemberPlaces& memb
   const auto uid = byte_search::find_short_in<Block>(searched, uid_key, from);
   if (uid == not_found) return false;
   member.uid_start = uid + uid_key.text.size();
+  // The last name's delimiter is looked for from the uid on, beside the
+  // first name's rather than after it: the nearest one after the first
+  // name's delimiter is the same either way, and the two searches need not
+  // wait for each other. Only one found too soon is looked for again.
   member.first_name_key = byte_search::find_short_in<Block>(searched, first_name_key, member.uid_start);
-  if (member.first_name_key == not_found) return false;
+  member.last_name_key = byte_search::find_short_in<Block>(searched, last_name_key, member.uid_start);
+  if (member.first_name_key == not_found || member.last_name_key == not_found) return false;
   member.first_name_start = member.first_name_key + first_name_key.text.size();
-  member.last_name_key = byte_search::find_short_in<Block>(searched, last_name_key, member.first_name_start);
+  if (member.last_name_key < member.first_name_start)
+    member.last_name_key = byte_search::find_short_in<Block>(searched, last_name_key, member.first_name_start);
   if (member.last_name_key == not_found) return false;
   member.last_name_start = member.last_name_key + last_name_key.text.size();
   member.quote = find_closing_quote<Block>(searched, member.last_name_start);
