@@ -1,14 +1,13 @@
 #include "page_text/member_id.h"
 
-namespace quorix {
+namespace quorix::member_id_parts {
 
-// Read for every member of every page: nineteen digits never reach 2^64,
-// so only a longer field pays for the overflow test.
-std::optional<std::uint64_t> member_id(std::string_view uid_field) {
-  if (uid_field.empty()) return std::nullopt;
-  const bool may_overflow = uid_field.size() > 19;
+// Nineteen digits never reach 2^64, so only a longer field pays for the
+// overflow test.
+std::optional<std::uint64_t> digit_by_digit(std::string_view field) {
+  const bool may_overflow = field.size() > 19;
   std::uint64_t id = 0;
-  for (const char c : uid_field) {
+  for (const char c : field) {
     const auto digit = static_cast<unsigned char>(c - '0');
     if (digit > 9) return std::nullopt;
     if (!may_overflow) {
@@ -20,4 +19,4 @@ std::optional<std::uint64_t> member_id(std::string_view uid_field) {
   return id;
 }
 
-}  // namespace quorix
+}  // namespace quorix::member_id_parts

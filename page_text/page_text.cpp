@@ -2,6 +2,7 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -18,9 +19,9 @@ namespace {
 constexpr std::string_view invalid_group_marker = R"("error_msg":"Invalid group id")";
 constexpr std::string_view count_prefix = R"({"response":{"count":)";
 constexpr std::string_view count_end = R"(,")";
-constexpr std::string_view uid_key = R"(uid":)";
-constexpr std::string_view first_name_key = R"(,"first_name":")";
-constexpr std::string_view last_name_key = R"(","last_name":")";
+constexpr byte_search::ShortNeedle uid_key{R"(uid":)"};
+constexpr byte_search::ShortNeedle first_name_key{R"(,"first_name":")"};
+constexpr byte_search::ShortNeedle last_name_key{R"(","last_name":")"};
 constexpr std::string_view members_page_start = R"({"response":)";
 constexpr std::string_view error_envelope_start = R"({"error":)";
 constexpr std::string_view error_code_key = R"("error_code":)";
@@ -29,13 +30,54 @@ constexpr std::size_t not_found = std::string_view::npos;
 
 // The position of the nearest quote at or after `from` that an even number of
 // backslashes (none included) precedes.
+template <class Block>
 std::size_t find_closing_quote(std::string_view text, std::size_t from) {
-  for (auto quote = find_byte(text, '"', from); quote != not_found; quote = find_byte(text, '"', quote + 1)) {
+  for (auto quote = byte_search::find_byte_in<Block>(text, '"', from); quote != not_found;
+       quote = byte_search::find_byte_in<Block>(text, '"', quote + 1)) {
     std::size_t backslashes = 0;
     while (backslashes < quote && text[quote - 1 - backslashes] == '\\') ++backslashes;
     if (backslashes % 2 == 0) return quote;
   }
   return not_found;
+}
+
+// Where one member's matches lie in the searched text.
+struct MemberPlaces {
+  std::size_t uid_start, first_name_key, first_name_start, last_name_key, last_name_start, quote;
+};
+
+// The member's matches at or after `from`, as MemberScanner describes them.
+template <class Block>
+bool find_member(std::string_view searched, std::size_t from, MemberPlaces& member) {
+  const auto uid = byte_search::find_short_in<Block>(searched, uid_key, from);
+  if (uid == not_found) return false;
+  member.uid_start = uid + uid_key.text.size();
+  // The last name's delimiter is looked for from the uid on, beside the
+  // first name's rather than after it: the nearest one after the first
+  // name's delimiter is the same either way, and the two searches need not
+  // wait for each other. Only one found too soon is looked for again.
+  member.first_name_key = byte_search::find_short_in<Block>(searched, first_name_key, member.uid_start);
+  member.last_name_key = byte_search::find_short_in<Block>(searched, last_name_key, member.uid_start);
+  if (member.first_name_key == not_found || member.last_name_key == not_found) return false;
+  member.first_name_start = member.first_name_key + first_name_key.text.size();
+  if (member.last_name_key < member.first_name_start)
+    member.last_name_key = byte_search::find_short_in<Block>(searched, last_name_key, member.first_name_start);
+  if (member.last_name_key == not_found) return false;
+  member.last_name_start = member.last_name_key + last_name_key.text.size();
+  member.quote = find_closing_quote<Block>(searched, member.last_name_start);
+  return member.quote != not_found;
+}
+
+[[gnu::target("sse2"), gnu::flatten]] bool find_member_with_sse2(std::string_view searched, std::size_t from,
+                                                                 MemberPlaces& member) {
+  return find_member<Sse2Block>(searched, from, member);
+}
+
+MemberFields fields_of(std::string_view page_text, const MemberPlaces& member) {
+  const char* text = page_text.data();
+  return {{text + member.uid_start, member.first_name_key - member.uid_start},
+          {text + member.first_name_start, member.last_name_key - member.first_name_start},
+          {text + member.last_name_start, member.quote - member.last_name_start}};
 }
 
 // The error code as the envelope writes it: up to the next `,` or `}`.
@@ -54,7 +96,8 @@ std::optional<std::string_view> error_text(std::string_view searched, std::strin
   const auto key = searched.find(error_text_key);
   if (key == not_found) return std::nullopt;
   const auto start = key + error_text_key.size();
-  const auto end = find_closing_quote(searched, start);
+  const auto end =
+      use_sse2 ? find_closing_quote<Sse2Block>(searched, start) : find_closing_quote<WordBlock>(searched, start);
   if (end == not_found) return std::nullopt;
   return page_text.substr(start, end - start);
 }
@@ -167,16 +210,82 @@ void convert_single_byte_in_words(std::string_view answer, std::string& room, co
   room.resize(static_cast<std::size_t>(out.bytes - room.data()));
 }
 
+// Writes member lines straight into the list's text, each field in whole
+// blocks of 16 bytes: a line costs no branch on its fields' lengths. Those
+// copies run past the field, so the text is grown ahead of the writing, a
+// step at a time within the room the list made, and cut back at the end.
+template <class Block>
+class LineWriter {
+ public:
+  LineWriter(std::string& out, std::string_view page_text) : out_(out), page_text_(page_text), written_(out.size()) {}
+  ~LineWriter() { out_.resize(written_); }
+  LineWriter(const LineWriter&) = delete;
+  LineWriter& operator=(const LineWriter&) = delete;
+
+  void append(const MemberPlaces& member) {
+    const MemberFields fields = fields_of(page_text_, member);
+    const std::size_t size = fields.uid.size() + fields.first_name.size() + fields.last_name.size() + 5;
+    if (out_.size() - written_ < size + overrun) grow(size + overrun);
+    // Every field lies before the closing quote: blocks read up to 15 bytes
+    // past it stay inside the page text, but for the last member or so.
+    char* line = out_.data() + written_;
+    if (page_text_.size() - member.quote > overrun) {
+      write_line<copy_in_blocks>(line, fields);
+    } else {
+      write_line<words::copy_short>(line, fields);
+    }
+    written_ += size;
+  }
+
+ private:
+  static constexpr std::size_t overrun = 16;
+  // The text is grown by at most this much beyond a line's need.
+  static constexpr std::size_t growth_step = 4096;
+
+  // Whole blocks of 16 bytes, at least one.
+  static void copy_in_blocks(char* to, const char* from, std::size_t count) {
+    std::size_t k = 0;
+    do {
+      Block::copy_16(to + k, from + k);
+      k += 16;
+    } while (k < count);
+  }
+
+  template <auto copy>
+  static char* write_field(char* line, std::string_view field) {
+    copy(line, field.data(), field.size());
+    line[field.size()] = ';';
+    return line + field.size() + 1;
+  }
+
+  template <auto copy>
+  static void write_line(char* line, const MemberFields& fields) {
+    line = write_field<copy>(line, fields.uid);
+    line = write_field<copy>(line, fields.first_name);
+    line = write_field<copy>(line, fields.last_name);
+    std::memcpy(line, "\r\n", 2);
+  }
+
+  void grow(std::size_t need) {
+    const std::size_t spare = out_.capacity() - out_.size();
+    out_.resize(out_.size() + std::max(need, std::min(spare, growth_step)));
+  }
+
+  std::string& out_;
+  std::string_view page_text_;
+  std::size_t written_;
+};
+
 // The member lines of a page that `keep` wants, each followed by CR LF. The
-// searches it makes take the block of `use_sse2`, which also chooses which of
-// the two builds below runs.
-template <class Keep>
+// searches it makes take the block `Block`, chosen by `use_sse2` below.
+template <class Block, class Keep>
 void append_each_member_line(std::string& out, std::string_view page_text, const LeadBytes* lead_bytes, Keep keep) {
-  MemberScanner scanner(page_text, lead_bytes);
-  MemberFields fields;
-  while (scanner.next(fields)) {
-    if (!keep(fields.uid)) continue;
-    append_line(out, fields, "\r\n");
+  const SearchText search(page_text, lead_bytes);
+  LineWriter<Block> lines(out, page_text);
+  MemberPlaces member;
+  for (std::size_t from = 0; find_member<Block>(search.bytes(), from, member); from = member.quote + 1) {
+    if (keep(std::string_view(page_text.data() + member.uid_start, member.first_name_key - member.uid_start)))
+      lines.append(member);
   }
 }
 
@@ -184,7 +293,14 @@ template <class Keep>
 [[gnu::target("sse2"), gnu::flatten]] void append_each_member_line_with_sse2(std::string& out,
                                                                              std::string_view page_text,
                                                                              const LeadBytes* lead_bytes, Keep keep) {
-  append_each_member_line(out, page_text, lead_bytes, keep);
+  append_each_member_line<Sse2Block>(out, page_text, lead_bytes, keep);
+}
+
+// Built as a whole as well: the searches inline with their needles.
+template <class Keep>
+[[gnu::flatten]] void append_each_member_line_in_words(std::string& out, std::string_view page_text,
+                                                       const LeadBytes* lead_bytes, Keep keep) {
+  append_each_member_line<WordBlock>(out, page_text, lead_bytes, keep);
 }
 
 template <class Keep>
@@ -192,7 +308,7 @@ void append_kept_member_lines(std::string& out, std::string_view page_text, cons
   if (use_sse2) {
     append_each_member_line_with_sse2(out, page_text, lead_bytes, keep);
   } else {
-    append_each_member_line(out, page_text, lead_bytes, keep);
+    append_each_member_line_in_words(out, page_text, lead_bytes, keep);
   }
 }
 
@@ -268,27 +384,15 @@ MemberScanner::MemberScanner(std::string_view page_text, const LeadBytes* lead_b
 // When the nearest delimiters fail after one `uid":`, they fail after every
 // later one too, so a failed match ends the scan for good.
 bool MemberScanner::next(MemberFields& out) {
-  const auto fail = [this] {
+  MemberPlaces member;
+  const bool found = use_sse2 ? find_member_with_sse2(search_.bytes(), position_, member)
+                              : find_member<WordBlock>(search_.bytes(), position_, member);
+  if (!found) {
     position_ = text_.size();
     return false;
-  };
-  const std::string_view searched = search_.bytes();
-  const auto uid = find_text(searched, uid_key, position_);
-  if (uid == not_found) return fail();
-  const auto uid_start = uid + uid_key.size();
-  const auto first_name = find_text(searched, first_name_key, uid_start);
-  if (first_name == not_found) return fail();
-  const auto first_name_start = first_name + first_name_key.size();
-  const auto last_name = find_text(searched, last_name_key, first_name_start);
-  if (last_name == not_found) return fail();
-  const auto last_name_start = last_name + last_name_key.size();
-  const auto quote = find_closing_quote(searched, last_name_start);
-  if (quote == not_found) return fail();
-
-  out.uid = text_.substr(uid_start, first_name - uid_start);
-  out.first_name = text_.substr(first_name_start, last_name - first_name_start);
-  out.last_name = text_.substr(last_name_start, quote - last_name_start);
-  position_ = quote + 1;
+  }
+  out = fields_of(text_, member);
+  position_ = member.quote + 1;
   return true;
 }
 

@@ -8,6 +8,7 @@
 // SSE2 searches inline there as well.
 #include <cstddef>
 #include <string_view>
+#include <type_traits>
 
 #include "text/byte_blocks.h"
 
@@ -64,6 +65,48 @@ std::size_t find_text_in(std::string_view text, std::string_view needle, std::si
   for (; i <= last_start; ++i)
     if (matches_at(bytes + i, needle)) return i;
   return std::string_view::npos;
+}
+
+// A needle of at most 16 bytes, with a copy in a block of 16, so that a
+// compare of a whole block with it reads nothing beyond it.
+struct ShortNeedle {
+  constexpr explicit ShortNeedle(std::string_view needle) : text(needle) {
+    for (std::size_t k = 0; k < needle.size(); ++k) block[k] = needle[k];
+  }
+
+  std::string_view text;
+  char block[16] = {};
+};
+
+// Whether the text at `at`, with 16 bytes there to read, starts with
+// `needle`, by one compare of a block.
+[[gnu::target("sse2")]] inline bool starts_with(const char* at, const ShortNeedle& needle) {
+  const unsigned wanted = (1u << needle.text.size()) - 1;
+  return (Sse2Block::equal_bytes(at, needle.block) & wanted) == wanted;
+}
+
+// As find_text_in, for a short needle that is mostly found a few bytes from
+// where the search starts: with SSE2, only the places of its first byte are
+// looked at, a block at a time, each compared with the whole needle at once.
+// A word at a time, such a compare costs more than the test of the needle's
+// last byte that find_text_in makes first.
+template <class Block>
+std::size_t find_short_in(std::string_view text, const ShortNeedle& needle, std::size_t from) {
+  if constexpr (!std::is_same_v<Block, Sse2Block>) {
+    return find_text_in<Block>(text, needle.text, from);
+  } else {
+    const char* bytes = text.data();
+    const std::size_t size = text.size();
+    std::size_t i = from;
+    // While each place in the block has 16 bytes to compare.
+    for (; size >= Block::size + 15 && i <= size - Block::size - 15; i += Block::size) {
+      for (auto marks = Block::equal(bytes + i, needle.text.front()); marks != 0; marks &= marks - 1) {
+        const std::size_t at = i + Block::first(marks);
+        if (starts_with(bytes + at, needle)) return at;
+      }
+    }
+    return find_text_in<Block>(text, needle.text, i);
+  }
 }
 
 }  // namespace byte_search

@@ -1,7 +1,9 @@
 // page_blocks
 // A page's reading in the 32-bit program as it runs under Windows or Wine:
-// the conversion, the whole-object check, the member lines and the count of
-// the result list's line breaks, on SSE2 and on the word-at-a-time fallback that a processor without
+// the conversion, the whole-object check, the member lines (all of them, and
+// those the run's reading position keeps, which reads each member's id) and
+// the count of the result list's line breaks, on SSE2 and on the
+// word-at-a-time fallback that a processor without
 // SSE2 takes. Prints each step's best time of many per page; pin it to one
 // CPU (taskset) for steady figures.
 #include <windows.h>
@@ -12,6 +14,7 @@
 #include "bench/page_text/sample_answer.h"
 #include "page_text/page_text.h"
 #include "page_text/whole_object.h"
+#include "run/reading_position.h"
 #include "text/byte_blocks.h"
 #include "text/byte_search.h"
 
@@ -33,11 +36,11 @@ int main() {
     if (sse2 && !quorix::sse2_present()) continue;
     quorix::use_sse2 = sse2;
     std::string text, lines;
-    double convert = 1e9, whole = 1e9, member_lines = 1e9, count = 1e9;
+    double convert = 1e9, whole = 1e9, member_lines = 1e9, kept_lines = 1e9, count = 1e9;
     std::size_t breaks = 0;
     bool whole_object = false;
     for (int i = 0; i < tries; ++i) {
-      LARGE_INTEGER start, converted, checked, scanned, counted;
+      LARGE_INTEGER start, converted, checked, scanned, kept, counted;
       QueryPerformanceCounter(&start);
       text = quorix::convert_answer(answer, std::move(text));
       QueryPerformanceCounter(&converted);
@@ -47,15 +50,23 @@ int main() {
       lines.reserve(text.size());
       quorix::append_member_lines(lines, text);
       QueryPerformanceCounter(&scanned);
+      // Page 0 of a run: every id ascends, every line is kept.
+      lines.clear();
+      quorix::ReadingPosition position(1000);
+      quorix::append_member_lines(lines, text, nullptr, position);
+      QueryPerformanceCounter(&kept);
       breaks = quorix::count_text(lines, "\r\n");
       QueryPerformanceCounter(&counted);
       convert = std::min(convert, microseconds(start, converted));
       whole = std::min(whole, microseconds(converted, checked));
       member_lines = std::min(member_lines, microseconds(checked, scanned));
-      count = std::min(count, microseconds(scanned, counted));
+      kept_lines = std::min(kept_lines, microseconds(scanned, kept));
+      count = std::min(count, microseconds(kept, counted));
     }
-    std::printf("%-6s convert_us %.1f whole_object_us %.1f member_lines_us %.1f count_us %.1f lines %zu whole %d\n",
-                sse2 ? "sse2" : "words", convert, whole, member_lines, count, breaks, whole_object);
+    std::printf(
+        "%-6s convert_us %.1f whole_object_us %.1f member_lines_us %.1f kept_lines_us %.1f count_us %.1f "
+        "lines %zu whole %d\n",
+        sse2 ? "sse2" : "words", convert, whole, member_lines, kept_lines, count, breaks, whole_object);
   }
   return 0;
 }

@@ -1,7 +1,7 @@
 // The scanner against std::regex running the member pattern, with the last
 // name ending at the first quote that no backslash escapes; and a page's
-// block of lines, on SSE2 and on the word-at-a-time fallback, against the
-// scanner's lines.
+// block of lines, all of them and those a filter keeps, on SSE2 and on the
+// word-at-a-time fallback, against the scanner's lines.
 #include <cstdint>
 #include <cstdlib>
 #include <regex>
@@ -16,11 +16,21 @@ namespace {
 // std::regex recurses once per character, so long inputs only run the scanner.
 constexpr std::size_t longest_compared = 2048;
 
-std::string scanner_lines(std::string_view page_text) {
+// Keeps every other member, the first among them.
+class EveryOtherMember final : public quorix::MemberFilter {
+ public:
+  bool keep(std::string_view) override { return shown_++ % 2 == 0; }
+
+ private:
+  std::size_t shown_ = 0;
+};
+
+std::string scanner_lines(std::string_view page_text, bool every_other = false) {
   std::string lines;
   quorix::MemberScanner scanner(page_text);
   quorix::MemberFields fields;
-  while (scanner.next(fields)) {
+  for (std::size_t i = 0; scanner.next(fields); ++i) {
+    if (every_other && i % 2 == 1) continue;
     quorix::append_member_line(lines, fields);
     lines += "\r\n";
   }
@@ -48,6 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string block;
     quorix::append_member_lines(block, page_text);
     if (block != lines) std::abort();
+    std::string kept = "held\r\n";
+    EveryOtherMember filter;
+    quorix::append_member_lines(kept, page_text, nullptr, filter);
+    if (kept != "held\r\n" + scanner_lines(page_text, true)) std::abort();
   }
   return 0;
 }

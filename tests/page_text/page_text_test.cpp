@@ -36,6 +36,20 @@ TEST_P(MemberLines, InOrder) {
   EXPECT_EQ(block, expected);
 }
 
+// The page's searches go by windows of its text, and by plain searches near
+// its end: shifted across every window's edge, with more text after it, a
+// page gives the same lines.
+TEST_P(MemberLines, WhereverThePageTextLies) {
+  std::string expected;
+  for (const std::string& line : GetParam().lines) expected += line + "\r\n";
+  for (std::size_t shift = 0; shift <= 40; ++shift) {
+    const std::string page_text = std::string(shift, ' ') + GetParam().page_text + std::string(64, ' ');
+    std::string block;
+    append_member_lines(block, page_text);
+    EXPECT_EQ(block, expected) << "shifted by " << shift;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     PageTexts, MemberLines,
     testing::Values(
@@ -62,6 +76,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {R"(9},{"uid":10;C;D;)"}},
         LinesCase{R"({"first_name":"A","last_name":"B","uid":9})", {}},
         LinesCase{R"({"guid":"q","uid":1,"first_name":"A","last_name":"B"})", {R"("q","uid":1;A;B;)"}},
+        // A delimiter but for its last byte is no delimiter.
+        LinesCase{R"({"xuid"?1,"uid":2,"first_name":"A","last_name":"B"})", {"2;A;B;"}},
+        LinesCase{R"({"uid":1,"first_name":X","first_name":"A","last_name":"B"})", {R"(1,"first_name":X";A;B;)"}},
+        LinesCase{R"({"uid":3,"first_name":"A","last_name":X","last_name":"B"})", {R"(3;A","last_name":X;B;)"}},
+        // The last name's delimiter is the nearest after the first name's, not after the uid.
+        LinesCase{R"({"uid":"7","last_name":"X","first_name":"A","last_name":"B"})", {R"("7","last_name":"X";A;B;)"}},
         LinesCase{R"({"uid": 1, "first_name": "A", "last_name": "B"})", {}},
         LinesCase{R"({"UID":1,"first_name":"A","last_name":"B"})", {}},
         LinesCase{"{\"uid\":1,\"first_name\":\"A\r\nB\",\"last_name\":\"C\nD\"}", {"1;A\r\nB;C\nD;"}},
