@@ -95,7 +95,9 @@ void timed_run(Session& session) {
   click_button(program);
   if (!wait_run_end(program, 600000)) session.stop("the run did not finish");
   QueryPerformanceCounter(&done);
-  if (!wait_log_line(program, texts::run_done)) session.stop("the run ended without its closing line");
+  // The closing line follows in the same step: a panel that shrank before
+  // it would make the time a lie.
+  if (!log_has_line(program, texts::run_done)) session.stop("the log panel shrank before the run's closing line");
   const std::optional<Cost> after_run = linux_cost_of(image);
   const double wall = static_cast<double>(done.QuadPart - clicked.QuadPart) / static_cast<double>(frequency.QuadPart);
   std::fprintf(stderr, "run finished after %.3f s\n", wall);
