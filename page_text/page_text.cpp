@@ -242,8 +242,8 @@ class LineWriter {
   // The text is grown by at most this much beyond a line's need.
   static constexpr std::size_t growth_step = 4096;
 
-  // Whole blocks of 16 bytes, at least one; true when any of them holds a CR.
-  static bool copy_in_blocks(char* to, const char* from, std::size_t count) {
+  // Whole blocks of 16 bytes, at least one; marks where any of them holds a CR.
+  static typename Block::Marks copy_in_blocks(char* to, const char* from, std::size_t count) {
     std::size_t k = 0;
     typename Block::Marks crs = 0;
     do {
@@ -251,7 +251,7 @@ class LineWriter {
       Block::copy_16(to + k, from + k);
       k += 16;
     } while (k < count);
-    return crs != 0;
+    return crs;
   }
 
   static bool copy_short(char* to, const char* from, std::size_t count) {
@@ -260,15 +260,19 @@ class LineWriter {
   }
 
   template <auto copy>
-  static bool write_line(char* line, const MemberFields& fields) {
-    bool crs = false;
-    for (const std::string_view field : {fields.uid, fields.first_name, fields.last_name}) {
-      crs |= copy(line, field.data(), field.size());
-      line[field.size()] = ';';
-      line += field.size() + 1;
-    }
-    std::memcpy(line, "\r\n", 2);
+  static auto write_field(char*& line, std::string_view field) {
+    const auto crs = copy(line, field.data(), field.size());
+    line[field.size()] = ';';
+    line += field.size() + 1;
     return crs;
+  }
+
+  template <auto copy>
+  static bool write_line(char* line, const MemberFields& fields) {
+    const auto crs = write_field<copy>(line, fields.uid) | write_field<copy>(line, fields.first_name) |
+                     write_field<copy>(line, fields.last_name);
+    std::memcpy(line, "\r\n", 2);
+    return crs != 0;
   }
 
   void grow(std::size_t need) {
