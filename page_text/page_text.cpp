@@ -214,6 +214,8 @@ void convert_single_byte_in_words(std::string_view answer, std::string& room, co
 // blocks of 16 bytes: a line costs no branch on its fields' lengths. Those
 // copies run past the field, so the text is grown ahead of the writing, a
 // step at a time within the room the list made, and cut back at the end.
+// Each block copied is looked at for a CR on the way, so that the lines'
+// CR LF need no count of their own unless a field may hold one.
 template <class Block>
 class LineWriter {
  public:
@@ -222,19 +224,17 @@ class LineWriter {
   LineWriter(const LineWriter&) = delete;
   LineWriter& operator=(const LineWriter&) = delete;
 
-  void append(const MemberPlaces& member) {
+  // True when a field may hold a CR: a block may have met one past its field.
+  bool append(const MemberPlaces& member) {
     const MemberFields fields = fields_of(page_text_, member);
     const std::size_t size = fields.uid.size() + fields.first_name.size() + fields.last_name.size() + 5;
     if (out_.size() - written_ < size + overrun) grow(size + overrun);
     // Every field lies before the closing quote: blocks read up to 15 bytes
     // past it stay inside the page text, but for the last member or so.
     char* line = out_.data() + written_;
-    if (page_text_.size() - member.quote > overrun) {
-      write_line<copy_in_blocks>(line, fields);
-    } else {
-      write_line<words::copy_short>(line, fields);
-    }
     written_ += size;
+    if (page_text_.size() - member.quote > overrun) return write_line<copy_in_blocks>(line, fields);
+    return write_line<copy_short>(line, fields);
   }
 
  private:
@@ -242,28 +242,37 @@ class LineWriter {
   // The text is grown by at most this much beyond a line's need.
   static constexpr std::size_t growth_step = 4096;
 
-  // Whole blocks of 16 bytes, at least one.
-  static void copy_in_blocks(char* to, const char* from, std::size_t count) {
+  // Whole blocks of 16 bytes, at least one; marks where any of them holds a CR.
+  static typename Block::Marks copy_in_blocks(char* to, const char* from, std::size_t count) {
     std::size_t k = 0;
+    typename Block::Marks crs = 0;
     do {
+      crs |= Block::equal(from + k, '\r');
       Block::copy_16(to + k, from + k);
       k += 16;
     } while (k < count);
+    return crs;
+  }
+
+  static bool copy_short(char* to, const char* from, std::size_t count) {
+    words::copy_short(to, from, count);
+    return std::string_view(from, count).find('\r') != not_found;
   }
 
   template <auto copy>
-  static char* write_field(char* line, std::string_view field) {
-    copy(line, field.data(), field.size());
+  static auto write_field(char*& line, std::string_view field) {
+    const auto crs = copy(line, field.data(), field.size());
     line[field.size()] = ';';
-    return line + field.size() + 1;
+    line += field.size() + 1;
+    return crs;
   }
 
   template <auto copy>
-  static void write_line(char* line, const MemberFields& fields) {
-    line = write_field<copy>(line, fields.uid);
-    line = write_field<copy>(line, fields.first_name);
-    line = write_field<copy>(line, fields.last_name);
+  static bool write_line(char* line, const MemberFields& fields) {
+    const auto crs = write_field<copy>(line, fields.uid) | write_field<copy>(line, fields.first_name) |
+                     write_field<copy>(line, fields.last_name);
     std::memcpy(line, "\r\n", 2);
+    return crs != 0;
   }
 
   void grow(std::size_t need) {
@@ -276,40 +285,56 @@ class LineWriter {
   std::size_t written_;
 };
 
-// The member lines of a page that `keep` wants, each followed by CR LF. The
-// searches it makes take the block `Block`, chosen by `use_sse2` below.
+// Takes every member.
+struct EveryMember {
+  static bool keep(std::string_view) { return true; }
+};
+
+// The member lines of a page that `keep` wants, each followed by CR LF, and
+// their CR LF as append_member_lines gives them. The searches it makes take
+// the block `Block`, chosen by `use_sse2` below. `keep` is worked on in a
+// copy, which the compiler may hold in registers: the bytes written might
+// alias the caller's, which would cost a store and a load each member. A
+// write that throws leaves the caller's as it was, as it leaves no lines.
 template <class Block, class Keep>
-void append_each_member_line(std::string& out, std::string_view page_text, const LeadBytes* lead_bytes, Keep keep) {
+std::optional<std::size_t> append_each_member_line(std::string& out, std::string_view page_text,
+                                                   const LeadBytes* lead_bytes, Keep& kept) {
+  Keep keep = kept;
   const SearchText search(page_text, lead_bytes);
   LineWriter<Block> lines(out, page_text);
   MemberPlaces member;
+  std::size_t count = 0;
+  bool crs = false;
   for (std::size_t from = 0; find_member<Block>(search.bytes(), from, member); from = member.quote + 1) {
-    if (keep(std::string_view(page_text.data() + member.uid_start, member.first_name_key - member.uid_start)))
-      lines.append(member);
+    if (keep.keep(std::string_view(page_text.data() + member.uid_start, member.first_name_key - member.uid_start))) {
+      crs |= lines.append(member);
+      ++count;
+    }
   }
+  kept = keep;
+  if (crs) return std::nullopt;
+  return count;
 }
 
 template <class Keep>
-[[gnu::target("sse2"), gnu::flatten]] void append_each_member_line_with_sse2(std::string& out,
-                                                                             std::string_view page_text,
-                                                                             const LeadBytes* lead_bytes, Keep keep) {
-  append_each_member_line<Sse2Block>(out, page_text, lead_bytes, keep);
+[[gnu::target("sse2"), gnu::flatten]] std::optional<std::size_t> append_each_member_line_with_sse2(
+    std::string& out, std::string_view page_text, const LeadBytes* lead_bytes, Keep& keep) {
+  return append_each_member_line<Sse2Block>(out, page_text, lead_bytes, keep);
 }
 
 // Built as a whole as well: the searches inline with their needles.
 template <class Keep>
-[[gnu::flatten]] void append_each_member_line_in_words(std::string& out, std::string_view page_text,
-                                                       const LeadBytes* lead_bytes, Keep keep) {
-  append_each_member_line<WordBlock>(out, page_text, lead_bytes, keep);
+[[gnu::flatten]] std::optional<std::size_t> append_each_member_line_in_words(std::string& out,
+                                                                             std::string_view page_text,
+                                                                             const LeadBytes* lead_bytes, Keep& keep) {
+  return append_each_member_line<WordBlock>(out, page_text, lead_bytes, keep);
 }
 
 template <class Keep>
-void append_kept_member_lines(std::string& out, std::string_view page_text, const LeadBytes* lead_bytes, Keep keep) {
-  if (use_sse2) {
-    append_each_member_line_with_sse2(out, page_text, lead_bytes, keep);
-  } else {
-    append_each_member_line_in_words(out, page_text, lead_bytes, keep);
-  }
+std::optional<std::size_t> append_kept_member_lines(std::string& out, std::string_view page_text,
+                                                    const LeadBytes* lead_bytes, Keep& keep) {
+  if (use_sse2) return append_each_member_line_with_sse2(out, page_text, lead_bytes, keep);
+  return append_each_member_line_in_words(out, page_text, lead_bytes, keep);
 }
 
 // The text between the first count prefix and the nearest `,"` after it.
@@ -396,13 +421,15 @@ bool MemberScanner::next(MemberFields& out) {
   return true;
 }
 
-void append_member_lines(std::string& out, std::string_view page_text, const LeadBytes* lead_bytes) {
-  append_kept_member_lines(out, page_text, lead_bytes, [](std::string_view) { return true; });
+std::optional<std::size_t> append_member_lines(std::string& out, std::string_view page_text,
+                                               const LeadBytes* lead_bytes) {
+  EveryMember every;
+  return append_kept_member_lines(out, page_text, lead_bytes, every);
 }
 
-void append_member_lines(std::string& out, std::string_view page_text, const LeadBytes* lead_bytes,
-                         MemberFilter& filter) {
-  append_kept_member_lines(out, page_text, lead_bytes, [&filter](std::string_view uid) { return filter.keep(uid); });
+std::optional<std::size_t> append_member_lines(std::string& out, std::string_view page_text,
+                                               const LeadBytes* lead_bytes, AscendingIds& ids) {
+  return append_kept_member_lines(out, page_text, lead_bytes, ids);
 }
 
 void append_member_line(std::string& out, const MemberFields& fields) { append_line(out, fields, {}); }

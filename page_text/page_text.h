@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "page_text/ascending_ids.h"
 #include "page_text/search_text.h"
 #include "platform/ansi_code_page.h"
 
@@ -67,20 +68,16 @@ class MemberScanner {
 // Appends uid;first name;last name; with no line end.
 void append_member_line(std::string& out, const MemberFields& fields);
 
-// Appends the member line of each match in the page text, each followed by CR LF.
-void append_member_lines(std::string& out, std::string_view page_text, const LeadBytes* lead_bytes = nullptr);
+// Appends the member line of each match in the page text, each followed by
+// CR LF. Gives the number of CR LF appended where it knows it without
+// counting: the lines, when no field holds a CR. Each field lies between
+// `;` or a line's start and `;`, neither of which is part of a CR LF, so
+// only a CR within a field adds one. Nothing when a field may hold a CR.
+std::optional<std::size_t> append_member_lines(std::string& out, std::string_view page_text,
+                                               const LeadBytes* lead_bytes = nullptr);
 
-// Says of each match in turn, by its uid field, whether its line is wanted.
-class MemberFilter {
- public:
-  virtual bool keep(std::string_view uid_field) = 0;
-
- protected:
-  ~MemberFilter() = default;
-};
-
-// The same, only the lines `filter` keeps.
-void append_member_lines(std::string& out, std::string_view page_text, const LeadBytes* lead_bytes,
-                         MemberFilter& filter);
+// The same, only the lines of the members `ids` takes.
+std::optional<std::size_t> append_member_lines(std::string& out, std::string_view page_text,
+                                               const LeadBytes* lead_bytes, AscendingIds& ids);
 
 }  // namespace quorix

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "page_fetch/page_fetcher.h"
-#include "page_text/member_id.h"
 
 namespace quorix {
 
@@ -24,7 +23,7 @@ ReadingPosition::Answer ReadingPosition::weigh(std::optional<std::int32_t> count
   const std::int64_t drop = previous_count_ - now;
   previous_count_ = now;
   if (now != first_count_) changed_ = true;
-  if (order_holds_) {
+  if (ids_.order_holds) {
     highest_count_ = std::max(highest_count_, now);
     if (drop > 0 && asked_again_ < asked_again_at_most) {
       ++asked_again_;
@@ -35,29 +34,15 @@ ReadingPosition::Answer ReadingPosition::weigh(std::optional<std::int32_t> count
   }
   asked_again_ = 0;
   taken_count_ = now;
-  previous_id_.reset();
+  ids_.next_answer();
   return Answer::take;
-}
-
-bool ReadingPosition::keep(std::string_view uid_field) {
-  if (!order_holds_) return true;
-  const auto id = member_id(uid_field);
-  if (!id || (previous_id_ && *id <= *previous_id_)) {
-    order_holds_ = false;
-    return true;
-  }
-  previous_id_ = id;
-  // Already read, or joined behind the reading position.
-  if (last_taken_id_ && *id <= *last_taken_id_) return false;
-  last_taken_id_ = id;
-  return true;
 }
 
 std::optional<std::string> ReadingPosition::change_line() const {
   if (!changed_) return std::nullopt;
   std::string line = "Число пользователей группы менялось во время извлечения: было " + std::to_string(first_count_) +
                      ", стало " + std::to_string(taken_count_);
-  if (!order_holds_ || taken_after_drop_) line += "; список может быть неполным";
+  if (!ids_.order_holds || taken_after_drop_) line += "; список может быть неполным";
   return line;
 }
 

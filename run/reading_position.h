@@ -14,13 +14,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 
-#include "page_text/page_text.h"
+#include "page_text/ascending_ids.h"
 
 namespace quorix {
 
-class ReadingPosition final : public MemberFilter {
+class ReadingPosition {
  public:
   // After page 0, with its count; page 0's members come next.
   explicit ReadingPosition(std::int32_t first_count);
@@ -36,7 +35,8 @@ class ReadingPosition final : public MemberFilter {
   // `take`, the answer's members come next.
   Answer weigh(std::optional<std::int32_t> count);
 
-  bool keep(std::string_view uid_field) override;
+  // Which of the answer's members to take, for its line writing.
+  AscendingIds& member_ids() { return ids_; }
 
   // The log line for a group whose count changed during the run.
   std::optional<std::string> change_line() const;
@@ -51,10 +51,8 @@ class ReadingPosition final : public MemberFilter {
   std::int64_t step_back_ = 0;
   int asked_again_ = 0;  // the current page, for a drop
   bool changed_ = false;
-  bool order_holds_ = true;
   bool taken_after_drop_ = false;  // a page taken after its last ask for a drop
-  std::optional<std::uint64_t> last_taken_id_;
-  std::optional<std::uint64_t> previous_id_;  // in the current answer
+  AscendingIds ids_;
 };
 
 }  // namespace quorix

@@ -15,7 +15,7 @@ constexpr const char* wrong_reference = "Введена неправильная
 // Members read already stay out.
 void append_page_members(RunWindow& window, const std::string& page_text, ReadingPosition& position) {
   window.append_result_lines(page_text.size(), [&](std::string& list) {
-    append_member_lines(list, page_text, double_byte_lead_bytes(), position);
+    return append_member_lines(list, page_text, double_byte_lead_bytes(), position.member_ids());
   });
 }
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,9 +31,11 @@ class RunWindow {
   virtual std::string set_response_text(std::string page_text) = 0;
   virtual void clear_result_list() = 0;
   // Lets `write` append lines, each followed by CR LF, straight to the
-  // result list's own text, with room made for `most_bytes` beforehand. A
-  // write that throws leaves none of its lines there.
-  virtual void append_result_lines(std::size_t most_bytes, const std::function<void(std::string&)>& write) = 0;
+  // result list's own text, with room made for `most_bytes` beforehand.
+  // `write` gives the number of CR LF it appended, or nothing for the list
+  // to count them. A write that throws leaves none of its lines there.
+  virtual void append_result_lines(std::size_t most_bytes,
+                                   const std::function<std::optional<std::size_t>(std::string&)>& write) = 0;
   virtual int result_line_count() = 0;
   // A hint, never a promise: the result list will come to about `count`
   // lines like those it holds, so it may make room for them at once.

@@ -53,9 +53,10 @@ int main() {
       // Page 0 of a run: every id ascends, every line is kept.
       lines.clear();
       quorix::ReadingPosition position(1000);
-      quorix::append_member_lines(lines, text, nullptr, position);
+      const auto written = quorix::append_member_lines(lines, text, nullptr, position.member_ids());
       QueryPerformanceCounter(&kept);
-      breaks = quorix::count_text(lines, "\r\n");
+      // The result list counts the lines itself only where they cannot say.
+      breaks = written ? *written : quorix::count_text(lines, "\r\n");
       QueryPerformanceCounter(&counted);
       convert = std::min(convert, microseconds(start, converted));
       whole = std::min(whole, microseconds(converted, checked));

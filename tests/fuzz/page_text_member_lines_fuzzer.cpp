@@ -1,7 +1,8 @@
 // The scanner against std::regex running the member pattern, with the last
 // name ending at the first quote that no backslash escapes; and a page's
-// block of lines, all of them and those a filter keeps, on SSE2 and on the
-// word-at-a-time fallback, against the scanner's lines.
+// block of lines, all of them and those of members not read yet, on SSE2 and
+// on the word-at-a-time fallback, against the scanner's lines; and the
+// block's CR LF, where given, against a count of them.
 #include <cstdint>
 #include <cstdlib>
 #include <regex>
@@ -10,27 +11,20 @@
 
 #include "page_text/page_text.h"
 #include "text/byte_blocks.h"
+#include "text/byte_search.h"
 
 namespace {
 
 // std::regex recurses once per character, so long inputs only run the scanner.
 constexpr std::size_t longest_compared = 2048;
 
-// Keeps every other member, the first among them.
-class EveryOtherMember final : public quorix::MemberFilter {
- public:
-  bool keep(std::string_view) override { return shown_++ % 2 == 0; }
-
- private:
-  std::size_t shown_ = 0;
-};
-
-std::string scanner_lines(std::string_view page_text, bool every_other = false) {
+// The lines of the members `ids` takes, each asked in turn.
+std::string scanner_lines(std::string_view page_text, quorix::AscendingIds* ids = nullptr) {
   std::string lines;
   quorix::MemberScanner scanner(page_text);
   quorix::MemberFields fields;
-  for (std::size_t i = 0; scanner.next(fields); ++i) {
-    if (every_other && i % 2 == 1) continue;
+  while (scanner.next(fields)) {
+    if (ids && !ids->keep(fields.uid)) continue;
     quorix::append_member_line(lines, fields);
     lines += "\r\n";
   }
@@ -56,12 +50,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string lines = scanner_lines(page_text);
     if (size <= longest_compared && lines != regex_lines(page_text)) std::abort();
     std::string block;
-    quorix::append_member_lines(block, page_text);
+    const auto breaks = quorix::append_member_lines(block, page_text);
     if (block != lines) std::abort();
-    std::string kept = "held\r\n";
-    EveryOtherMember filter;
-    quorix::append_member_lines(kept, page_text, nullptr, filter);
-    if (kept != "held\r\n" + scanner_lines(page_text, true)) std::abort();
+    if (breaks && *breaks != quorix::count_text(block, "\r\n")) std::abort();
+    // The page taken twice, as an answer asked again: while the ids ascend,
+    // the second time leaves out the members read the first time.
+    quorix::AscendingIds ids, expected_ids;
+    std::string kept = "held\r\n", expected = "held\r\n";
+    for (int answer = 0; answer < 2; ++answer) {
+      ids.next_answer();
+      expected_ids.next_answer();
+      quorix::append_member_lines(kept, page_text, nullptr, ids);
+      expected += scanner_lines(page_text, &expected_ids);
+    }
+    if (kept != expected) std::abort();
   }
   return 0;
 }

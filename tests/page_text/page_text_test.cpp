@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/ansi_code_page.h"
+#include "text/byte_search.h"
 #include "text/utf8_decoder.h"
 
+#include <algorithm>
+#include <cctype>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -32,8 +36,12 @@ TEST_P(MemberLines, InOrder) {
   std::string expected = "held\r\n";
   for (const std::string& line : GetParam().lines) expected += line + "\r\n";
   std::string block = "held\r\n";
-  append_member_lines(block, GetParam().page_text);
+  const auto breaks = append_member_lines(block, GetParam().page_text);
   EXPECT_EQ(block, expected);
+  // Where the lines' CR LF are given, they are those the lines hold.
+  if (breaks) {
+    EXPECT_EQ(*breaks, count_text(std::string_view(block).substr(6), "\r\n"));
+  }
 }
 
 // The page's searches go by windows of its text, and by plain searches near
@@ -45,8 +53,11 @@ TEST_P(MemberLines, WhereverThePageTextLies) {
   for (std::size_t shift = 0; shift <= 40; ++shift) {
     const std::string page_text = std::string(shift, ' ') + GetParam().page_text + std::string(64, ' ');
     std::string block;
-    append_member_lines(block, page_text);
+    const auto breaks = append_member_lines(block, page_text);
     EXPECT_EQ(block, expected) << "shifted by " << shift;
+    if (breaks) {
+      EXPECT_EQ(*breaks, count_text(block, "\r\n")) << "shifted by " << shift;
+    }
   }
 }
 
@@ -120,26 +131,72 @@ TEST(MemberLine, AppendsWithoutLineEnd) {
   EXPECT_EQ(out, "x1;A;B;");
 }
 
-// Keeps every other member and notes each uid field it is shown.
-class EveryOtherMember final : public MemberFilter {
- public:
-  std::vector<std::string> shown;
-  bool keep(std::string_view uid_field) override {
-    shown.emplace_back(uid_field);
-    return shown.size() % 2 == 1;
-  }
+// A later answer's members already read stay out; once an id is no number,
+// every member is taken as it comes.
+TEST(MemberLinesKept, AreTheLinesOfTheMembersNotReadYet) {
+  AscendingIds ids;
+  std::string block = "held\r\n";
+  EXPECT_EQ(append_member_lines(
+                block, R"({"uid":1,"first_name":"A","last_name":"B"},{"uid":2,"first_name":"C","last_name":"D"})",
+                nullptr, ids),
+            2u);
+  ids.next_answer();
+  EXPECT_EQ(
+      append_member_lines(block,
+                          R"({"uid":2,"first_name":"C","last_name":"D"},{"uid":3,"first_name":"E","last_name":"F"},)"
+                          R"({"uid":4,"k":0,"first_name":"G","last_name":"H"},)"
+                          R"({"uid":1,"first_name":"A","last_name":"B"})",
+                          nullptr, ids),
+      3u);
+  EXPECT_EQ(block, "held\r\n1;A;B;\r\n2;C;D;\r\n3;E;F;\r\n4,\"k\":0;G;H;\r\n1;A;B;\r\n");
+  EXPECT_FALSE(ids.order_holds);
+}
+
+struct BreaksCase {
+  const char* what;
+  std::string page_text;
+  std::optional<std::size_t> breaks;
 };
 
-TEST(MemberLinesKept, AreTheLinesOfTheMembersTheFilterKeeps) {
-  EveryOtherMember filter;
-  std::string block = "held\r\n";
-  append_member_lines(block,
-                      R"({"uid":1,"first_name":"A","last_name":"B"},{"uid":3,"k":0,"first_name":"E","last_name":"F"},)"
-                      R"({"uid":2,"first_name":"C","last_name":"D"})",
-                      nullptr, filter);
-  EXPECT_EQ(filter.shown, (std::vector<std::string>{"1", R"(3,"k":0)", "2"}));
-  EXPECT_EQ(block, "held\r\n1;A;B;\r\n2;C;D;\r\n");
+void PrintTo(const BreaksCase& c, std::ostream* out) { *out << c.what; }
+
+class MemberLineBreaks : public testing::TestWithParam<BreaksCase> {};
+
+// The lines' CR LF are given without a count only where no field may hold a
+// CR, at the page's end (fields copied as they are) and before more text
+// (fields copied in whole blocks).
+TEST_P(MemberLineBreaks, AreGivenOnlyWhereNoFieldHoldsACr) {
+  for (const std::string& after : {std::string(), std::string(64, ' ')}) {
+    std::string block;
+    EXPECT_EQ(append_member_lines(block, GetParam().page_text + after), GetParam().breaks)
+        << "followed by " << after.size() << " bytes";
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    PageTexts, MemberLineBreaks,
+    testing::Values(
+        BreaksCase{"none", R"({"uid":1,"first_name":"A","last_name":"B"},{"uid":2,"first_name":"C","last_name":"D"})",
+                   2},
+        BreaksCase{"no member", R"({"response":{"count":0,"items":[]}})", 0},
+        BreaksCase{"LF alone, even first in a line", "{\"uid\":\n1,\"first_name\":\"\nA\n\",\"last_name\":\"B\n\"}", 1},
+        BreaksCase{"a CR far from every field",
+                   "{\"uid\":1,\"first_name\":\"A\",\"last_name\":\"B\",\"about\":\"" + std::string(20, ' ') +
+                       "\r\n\"},{\"uid\":2,\"first_name\":\"C\",\"last_name\":\"D\"}",
+                   2},
+        BreaksCase{"CR LF in a first name", "{\"uid\":1,\"first_name\":\"A\r\nB\",\"last_name\":\"C\"}", std::nullopt},
+        BreaksCase{"CR ending a last name", "{\"uid\":1,\"first_name\":\"A\",\"last_name\":\"B\r\"}", std::nullopt},
+        BreaksCase{"CR in a uid", "{\"uid\":1\r,\"first_name\":\"A\",\"last_name\":\"B\"}", std::nullopt},
+        BreaksCase{"CR in a later member's field",
+                   "{\"uid\":1,\"first_name\":\"A\",\"last_name\":\"B\"},{\"uid\":2,\"first_name\":\"C\",\"last_name\":"
+                   "\"\rD\"}",
+                   std::nullopt}),
+    [](const auto& test) {
+      std::string name = test.param.what;
+      std::replace_if(
+          name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+      return name;
+    });
 
 struct CountCase {
   const char* page_text;

@@ -128,7 +128,7 @@ TEST_P(MemberOrder, KeepsEachMemberOnceWhileTheIdsAscend) {
       ASSERT_EQ(position.weigh(5000), take);
     }
     std::vector<bool> kept;
-    for (const std::string& uid : c.answers[a].uids) kept.push_back(position.keep(uid));
+    for (const std::string& uid : c.answers[a].uids) kept.push_back(position.member_ids().keep(uid));
     EXPECT_EQ(kept, c.answers[a].kept) << "answer " << a;
   }
   EXPECT_EQ(position.weigh(4999), c.order_holds ? ask_again : take);
@@ -159,8 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
 // highest count seen until then.
 TEST(ReadingPosition, AfterTheOrderBrokeAGrowingCountAsksNoMorePages) {
   ReadingPosition position(3000);
-  EXPECT_TRUE(position.keep("2"));
-  EXPECT_TRUE(position.keep("1"));
+  EXPECT_TRUE(position.member_ids().keep("2"));
+  EXPECT_TRUE(position.member_ids().keep("1"));
   EXPECT_EQ(position.weigh(5000), take);
   EXPECT_EQ(position.last_page(), 3);
   EXPECT_EQ(position.change_line(), changed + "3000, стало 5000" + incomplete);
@@ -169,8 +169,8 @@ TEST(ReadingPosition, AfterTheOrderBrokeAGrowingCountAsksNoMorePages) {
 // A group whose order breaks but whose count never changes needs no word.
 TEST(ReadingPosition, ABrokenOrderWithoutAChangeSaysNothing) {
   ReadingPosition position(3000);
-  EXPECT_TRUE(position.keep("2"));
-  EXPECT_TRUE(position.keep("1"));
+  EXPECT_TRUE(position.member_ids().keep("2"));
+  EXPECT_TRUE(position.member_ids().keep("1"));
   EXPECT_EQ(position.weigh(3000), take);
   EXPECT_EQ(position.change_line(), std::nullopt);
 }

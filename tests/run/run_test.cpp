@@ -54,6 +54,37 @@ TEST_F(RunTest, ProgressCountsMemberLinesNotTheReportedCount) {
   EXPECT_EQ(form->Memo1.text(), members_page(1500, 4, 2));
 }
 
+struct BreaksInNamesCase {
+  const char* what;
+  const char* first_name;
+  int line_count;
+};
+
+void PrintTo(const BreaksInNamesCase& c, std::ostream* out) { *out << c.what; }
+
+class BreaksInNames : public RunTest, public ::testing::WithParamInterface<BreaksInNamesCase> {};
+
+// The progress counts the CR LF the file will hold: a name's own counts too,
+// and a lone CR or LF beside the line's `;` and CR LF does not.
+TEST_P(BreaksInNames, CountAsTheFileWillHoldThem) {
+  const std::string member =
+      std::string(R"({"uid":2,"first_name":")") + GetParam().first_name + R"(","last_name":"Lee"})";
+  api->answers[0] =
+      R"({"response":{"count":2,"items":[{"uid":1,"first_name":"Ann","last_name":"Lee"},)" + member + "]}}";
+  start(u"club42");
+  EXPECT_EQ(log_lines(*form).at(2), "Извлечено " + std::to_string(GetParam().line_count) + " ID из 2");
+  EXPECT_EQ(form->Memo2.line_count(), GetParam().line_count);
+  EXPECT_EQ(form->Memo2.text(), "1;Ann;Lee;\r\n2;" + std::string(GetParam().first_name) + ";Lee;\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, BreaksInNames,
+                         ::testing::Values(BreaksInNamesCase{"None", "Bob", 2},
+                                           BreaksInNamesCase{"CrLfInside", "Bo\r\nb", 3},
+                                           BreaksInNamesCase{"TwoCrLf", "\r\nBob\r\n", 4},
+                                           BreaksInNamesCase{"CrAtTheEnd", "Bob\r", 2},
+                                           BreaksInNamesCase{"LfAtTheStart", "\nBob", 2}),
+                         [](const auto& test) { return std::string(test.param.what); });
+
 TEST_F(RunTest, BlankReferenceStartsNothing) {
   start(u" \t ");
   EXPECT_TRUE(api->fetched.empty());

@@ -78,9 +78,9 @@ void LineList::make_room(std::size_t bytes) {
   if (text_.capacity() - text_.size() < bytes) text_.reserve(text_.size() + bytes);
 }
 
-void LineList::count_lines_from(std::size_t start) {
+void LineList::count_lines_from(std::size_t start, std::optional<std::size_t> written) {
   // A CR LF inside a line counts too, on purpose: the file shows it as a line break.
-  line_count_ += static_cast<int>(count_text(std::string_view(text_).substr(start), "\r\n"));
+  line_count_ += static_cast<int>(written ? *written : count_text(std::string_view(text_).substr(start), "\r\n"));
 }
 
 // A list grown by doubling copies itself and touches fresh pages at every

@@ -2,6 +2,7 @@
 // The window's controls as small portable objects: they hold the properties
 // the program uses, and tell their back end's peer of every change.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -119,9 +120,10 @@ class LineList : public Control {
   // Counts every CR LF, those inside a line too.
   int line_count() const { return line_count_; }
   // Lines, each followed by CR LF, that `write` appends straight to the
-  // list's own text, with room made for `most_bytes` beforehand. When `write`
-  // throws, the list is cut back to what it held before: a page that fails
-  // half-way leaves none of its lines.
+  // list's own text, with room made for `most_bytes` beforehand. `write`
+  // gives the number of CR LF it appended, or nothing for the list to count
+  // them. When `write` throws, the list is cut back to what it held before:
+  // a page that fails half-way leaves none of its lines.
   template <class Write>
   void append_lines(std::size_t most_bytes, Write&& write);
   // Makes room for about `count` lines as long as those held so far, within
@@ -131,7 +133,7 @@ class LineList : public Control {
 
  private:
   void make_room(std::size_t bytes);
-  void count_lines_from(std::size_t start);
+  void count_lines_from(std::size_t start, std::optional<std::size_t> written);
 
   std::string text_;
   int line_count_ = 0;
@@ -141,13 +143,14 @@ template <class Write>
 void LineList::append_lines(std::size_t most_bytes, Write&& write) {
   make_room(most_bytes);
   const std::size_t start = text_.size();
+  std::optional<std::size_t> written;
   try {
-    write(text_);
+    written = write(text_);
   } catch (...) {
     text_.resize(start);
     throw;
   }
-  count_lines_from(start);
+  count_lines_from(start, written);
 }
 
 // A picture on the window's surface; Tag and Hint serve the picture button.

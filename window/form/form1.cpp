@@ -214,7 +214,8 @@ std::string TForm1::set_response_text(std::string page_text) { return Memo1.set_
 
 void TForm1::clear_result_list() { Memo2.clear(); }
 
-void TForm1::append_result_lines(std::size_t most_bytes, const std::function<void(std::string&)>& write) {
+void TForm1::append_result_lines(std::size_t most_bytes,
+                                 const std::function<std::optional<std::size_t>(std::string&)>& write) {
   Memo2.append_lines(most_bytes, write);
 }
 

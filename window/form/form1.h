@@ -84,7 +84,8 @@ class TForm1 final : public quorix::RunWindow, public quorix::SaveWindow {
   void set_visible(quorix::RunControl control, bool visible) override;
   std::string set_response_text(std::string page_text) override;
   void clear_result_list() override;
-  void append_result_lines(std::size_t most_bytes, const std::function<void(std::string&)>& write) override;
+  void append_result_lines(std::size_t most_bytes,
+                           const std::function<std::optional<std::size_t>(std::string&)>& write) override;
   int result_line_count() override;
   void expect_result_lines(std::int32_t count) override;
   void process_pending_events(quorix::EventScope scope) override;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -56,9 +57,12 @@ struct CountCase {
 
 void PrintTo(const CountCase& c, std::ostream* out) { *out << c.what; }
 
-// Appends `lines` to the list's own text and says they count.
+// Appends `lines` to the list's own text, for the list to count.
 void append(quorix::LineList& list, std::string_view lines) {
-  list.append_lines(lines.size(), [&](std::string& text) { text.append(lines); });
+  list.append_lines(lines.size(), [&](std::string& text) {
+    text.append(lines);
+    return std::optional<std::size_t>();
+  });
 }
 
 class ResultListCount : public ::testing::TestWithParam<CountCase> {};
@@ -101,7 +105,7 @@ TEST(ResultListAppend, LinesOfAFailedWriteAreTakenBack) {
   quorix::LineList list(Bounds{}, false);
   append(list, "1;Ann;Lee;\r\n");
   EXPECT_THROW(list.append_lines(100,
-                                 [](std::string& text) {
+                                 [](std::string& text) -> std::optional<std::size_t> {
                                    text.append("2;Bob;Ray;\r\n3;Cy;");
                                    throw std::runtime_error("cut");
                                  }),
