@@ -10,8 +10,8 @@ namespace quorix {
 namespace {
 
 constexpr std::uint64_t max_chunk_size = 0x7fffffff;
-// An announced length is only a claim: a body's memory grows by at most
-// this much ahead of the bytes that arrived.
+// An announced length is only a claim: the buffer grows for a body by this
+// much, or by as much as has arrived when that is more, never by the claim.
 constexpr std::size_t growth_ahead = 1024 * 1024;
 
 using ascii::same_letters;
@@ -94,12 +94,20 @@ bool AnswerHead::asks_to_close() const {
   return false;
 }
 
-AnswerReader::AnswerReader(ByteSource& source)
-    : source_(source),
-      own_buffer_(std::make_unique_for_overwrite<char[]>(receive_buffer_size)),
-      buffer_(own_buffer_.get(), receive_buffer_size) {}
+ReceiveBuffer::ReceiveBuffer()
+    : bytes_(std::make_unique_for_overwrite<char[]>(receive_buffer_size)), size_(receive_buffer_size) {}
 
-AnswerReader::AnswerReader(ByteSource& source, std::span<char> buffer) : source_(source), buffer_(buffer) {}
+void ReceiveBuffer::grow(std::size_t size, std::size_t kept) {
+  auto bytes = std::make_unique_for_overwrite<char[]>(size);
+  std::memcpy(bytes.get(), bytes_.get(), kept);
+  bytes_ = std::move(bytes);
+  size_ = size;
+}
+
+AnswerReader::AnswerReader(ByteSource& source)
+    : source_(source), own_buffer_(std::make_unique<ReceiveBuffer>()), buffer_(*own_buffer_) {}
+
+AnswerReader::AnswerReader(ByteSource& source, ReceiveBuffer& buffer) : source_(source), buffer_(buffer) {}
 
 bool AnswerReader::fill(std::chrono::milliseconds wait_limit) {
   if (ended_) return false;
@@ -170,58 +178,59 @@ AnswerHead AnswerReader::read_head(std::chrono::milliseconds wait_limit) {
   }
 }
 
-std::string AnswerReader::read_body(const AnswerHead& head, std::chrono::milliseconds wait_limit, std::string room) {
-  read_body_into(head, wait_limit, &room);
-  return room;
+std::string_view AnswerReader::read_body(const AnswerHead& head, std::chrono::milliseconds wait_limit,
+                                         std::string& gathered) {
+  return read_body_into(head, wait_limit, &gathered);
 }
 
 void AnswerReader::skip_body(const AnswerHead& head, std::chrono::milliseconds wait_limit) {
   read_body_into(head, wait_limit, nullptr);
 }
 
-void AnswerReader::read_body_into(const AnswerHead& head, std::chrono::milliseconds wait_limit, std::string* keep) {
+std::string_view AnswerReader::read_body_into(const AnswerHead& head, std::chrono::milliseconds wait_limit,
+                                              std::string* keep) {
   std::uint64_t length = 0;
   const Framing framing = framing_of(head, length);
   const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(length, SIZE_MAX));
-  if (keep && framing == Framing::length) return receive_whole_body(count, wait_limit, *keep);
+  if (keep && framing == Framing::length) return receive_where_it_arrives(count, wait_limit);
   if (keep) keep->clear();
   switch (framing) {
     case Framing::none:
-      return;
+      break;
     case Framing::length:
       // A failure body is only drained: its status line says more than a cut.
       copy_bytes(count, wait_limit, nullptr);
-      return;
+      break;
     case Framing::chunked:
       read_chunks(wait_limit, keep);
-      return;
+      break;
     case Framing::until_close:
       copy_bytes(SIZE_MAX, wait_limit, keep);
-      return;
+      break;
   }
+  return keep ? std::string_view(*keep) : std::string_view();
 }
 
-// The bytes already received are copied once; the rest is received straight
-// into `body`, never past its end, since what follows is the next answer's.
-// The memory `body` holds is overwritten where it is, not cleared and grown
-// again, so that a body as long as the former one touches no fresh memory.
+// The body stays where its first bytes arrived, right after the head's, and
+// the rest is received straight after them, so that nothing copies it. Never
+// past its end: what follows is the next answer's. The buffer grows for a
+// body longer than what is left of it, by as much as has arrived or by a
+// growth step, whichever is more, since an announced length is only a claim.
 // A body cut short would pass for a whole, smaller answer: it fails.
-void AnswerReader::receive_whole_body(std::size_t count, std::chrono::milliseconds wait_limit, std::string& body) {
-  const std::size_t buffered = std::min(count, end_ - begin_);
-  if (body.size() < buffered) body.resize(buffered);
-  std::memcpy(body.data(), buffer_.data() + begin_, buffered);
-  begin_ += buffered;
-  std::size_t received = buffered;
-  while (received < count) {
+std::string_view AnswerReader::receive_where_it_arrives(std::size_t count, std::chrono::milliseconds wait_limit) {
+  const std::size_t start = begin_;
+  while (end_ - start < count) {
     if (ended_) throw AnswerError(answer_failure::closed);
-    if (body.size() == received) body.resize(received + std::min(count - received, growth_ahead));
-    const std::size_t room = std::min(count, body.size()) - received;
-    const std::ptrdiff_t got = source_.receive(body.data() + received, room, wait_limit);
+    const std::size_t missing = count - (end_ - start);
+    if (end_ == buffer_.size()) buffer_.grow(end_ + std::min(missing, std::max(growth_ahead, end_)), end_);
+    const std::ptrdiff_t got =
+        source_.receive(buffer_.data() + end_, std::min(missing, buffer_.size() - end_), wait_limit);
     if (got < 0) throw AnswerError(answer_failure::read_timeout);
     if (got == 0) ended_ = true;
-    received += static_cast<std::size_t>(got);
+    end_ += static_cast<std::size_t>(got);
   }
-  body.resize(count);
+  begin_ = start + count;
+  return {buffer_.data() + start, count};
 }
 
 // Copies up to `count` bytes, fewer when the source ends; returns how many.

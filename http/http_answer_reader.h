@@ -1,12 +1,11 @@
 #pragma once
 // Reads one HTTP/1.1 answer from a byte source: the head line by line, then
 // the body as its framing says. Whatever the server sends, the memory it
-// takes is bounded, except for the success body the caller asks to keep.
+// takes is bounded, except for the success body the caller asks for.
 #include <chrono>
 #include <cstddef>
 #include <memory>
 #include <optional>
-#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -47,6 +46,23 @@ inline constexpr std::size_t max_head_size = 1 << 20;
 // 80 KB) comes in one read, and each read costs round trips to the system.
 inline constexpr std::size_t receive_buffer_size = 256 * 1024;
 
+// Memory for the bytes received and not yet read, which a client keeps from
+// answer to answer so that no answer pays for its allocation. A success body
+// with a length is read where it arrived, so the buffer grows for one longer
+// than what is left of it.
+class ReceiveBuffer {
+ public:
+  ReceiveBuffer();
+  char* data() { return bytes_.get(); }
+  std::size_t size() const { return size_; }
+  // Grows to `size` bytes; the first `kept` of them stay as they are.
+  void grow(std::size_t size, std::size_t kept);
+
+ private:
+  std::unique_ptr<char[]> bytes_;
+  std::size_t size_;
+};
+
 struct AnswerHead {
   std::string status_line;                                  // as received, without its line end
   int status = -1;                                          // -1: no number after the first space
@@ -68,19 +84,21 @@ class AnswerReader {
   // With a buffer of its own: for the tests and the fuzzer, which read one
   // answer each.
   explicit AnswerReader(ByteSource& source);
-  // Reads through `buffer` (at least max_head_line + 1 bytes), which a client
-  // keeps from answer to answer so that no answer pays for its allocation.
-  AnswerReader(ByteSource& source, std::span<char> buffer);
+  // Reads through a client's buffer.
+  AnswerReader(ByteSource& source, ReceiveBuffer& buffer);
 
   // The head of the final answer; interim "100" heads are dropped. Each wait
   // for data lasts at most `wait_limit`. A head cut short by the end of the
   // source comes back with `complete` false.
   AnswerHead read_head(std::chrono::milliseconds wait_limit);
-  // The body of a complete head with its framing removed. A body that ends
-  // before its "Content-Length" or its last chunk fails as `closed`; one
-  // framed only by the end of the source is whatever arrived. `room`, a
-  // former body, lends its memory: nothing of its bytes remains.
-  std::string read_body(const AnswerHead& head, std::chrono::milliseconds wait_limit, std::string room = {});
+  // The body of a complete head with its framing removed, valid until the
+  // next read from the buffer or the next change of `gathered`. A body with a
+  // "Content-Length" stays where it was received, in the buffer; any other is
+  // gathered into `gathered`, whose memory is reused: nothing of its former
+  // bytes remains. A body that ends before its "Content-Length" or its last
+  // chunk fails as `closed`; one framed only by the end of the source is
+  // whatever arrived.
+  std::string_view read_body(const AnswerHead& head, std::chrono::milliseconds wait_limit, std::string& gathered);
   // Reads the body and drops it: the body of a failure answer, whose status
   // says more than a cut, so one cut short of its "Content-Length" is no
   // failure here.
@@ -92,14 +110,14 @@ class AnswerReader {
   bool fill(std::chrono::milliseconds wait_limit);
   std::optional<std::string> read_line(std::chrono::milliseconds wait_limit);
   AnswerHead read_one_head(std::chrono::milliseconds wait_limit);
-  void read_body_into(const AnswerHead& head, std::chrono::milliseconds wait_limit, std::string* keep);
-  void receive_whole_body(std::size_t count, std::chrono::milliseconds wait_limit, std::string& body);
+  std::string_view read_body_into(const AnswerHead& head, std::chrono::milliseconds wait_limit, std::string* keep);
+  std::string_view receive_where_it_arrives(std::size_t count, std::chrono::milliseconds wait_limit);
   std::size_t copy_bytes(std::size_t count, std::chrono::milliseconds wait_limit, std::string* keep);
   void read_chunks(std::chrono::milliseconds wait_limit, std::string* keep);
 
   ByteSource& source_;
-  std::unique_ptr<char[]> own_buffer_;
-  std::span<char> buffer_;
+  std::unique_ptr<ReceiveBuffer> own_buffer_;
+  ReceiveBuffer& buffer_;
   std::size_t begin_ = 0;  // first unread byte
   std::size_t end_ = 0;    // one past the last received byte
   bool ended_ = false;

@@ -62,13 +62,10 @@ CookieTime now() { return std::chrono::floor<std::chrono::seconds>(std::chrono::
 }  // namespace
 
 HttpClient::HttpClient(std::string host, std::uint16_t port, HttpLimits limits)
-    : host_(std::move(host)),
-      port_(port),
-      limits_(limits),
-      receive_buffer_(std::make_unique_for_overwrite<char[]>(receive_buffer_size)) {}
+    : host_(std::move(host)), port_(port), limits_(limits) {}
 
-std::string HttpClient::fetch_page(std::string_view group_id, std::int32_t offset, std::string room,
-                                   const WhileFetchWaits& while_waiting) {
+std::string_view HttpClient::fetch_page(std::string_view group_id, std::int32_t offset,
+                                        const WhileFetchWaits& while_waiting) {
   const std::string request =
       request_head(request_target(page_path(group_id, offset)), host_, cookies_.cookie_list(host_, api_folder, now()));
   Exchange answer;
@@ -81,7 +78,7 @@ std::string HttpClient::fetch_page(std::string_view group_id, std::int32_t offse
     return hints;
   };
   try {
-    answer = exchange(request, std::move(room), while_waiting);
+    answer = exchange(request, while_waiting);
   } catch (const SocketError& failure) {
     // Whatever broke the exchange leaves the connection in an unknown state.
     connection_.reset();
@@ -96,7 +93,7 @@ std::string HttpClient::fetch_page(std::string_view group_id, std::int32_t offse
   }
   if (!answer.head.succeeded())
     throw FetchError(answer.head.status_line, is_passing_status(answer.head.status), hints_of(answer.head));
-  return std::move(answer.body);
+  return answer.body;
 }
 
 // A server closes a kept connection once it has lain idle for seconds, and
@@ -114,14 +111,13 @@ Connection& HttpClient::open_connection(const WhileWaiting& while_waiting) {
   return *connection_;
 }
 
-HttpClient::Exchange HttpClient::exchange(const std::string& request, std::string room,
-                                          const WhileWaiting& while_waiting) {
+HttpClient::Exchange HttpClient::exchange(const std::string& request, const WhileWaiting& while_waiting) {
   Connection& connection = open_connection(while_waiting);
   reusable_ = false;
   connection.send_all(request.data(), request.size(), limits_.read, while_waiting);
 
   ConnectionSource source(connection, while_waiting, answer_begun_);
-  AnswerReader reader(source, {receive_buffer_.get(), receive_buffer_size});
+  AnswerReader reader(source, receive_buffer_);
   Exchange answer{reader.read_head(limits_.read), {}};
   for (const char* name : {"Set-cookie", "Set-cookie2"})
     for (std::string_view value : answer.head.values(name)) cookies_.take(value, host_, now());
@@ -133,7 +129,7 @@ HttpClient::Exchange HttpClient::exchange(const std::string& request, std::strin
     return answer;
   }
   if (success) {
-    answer.body = reader.read_body(answer.head, limits_.read, std::move(room));
+    answer.body = reader.read_body(answer.head, limits_.read, gathered_body_);
   } else {
     try {
       reader.skip_body(answer.head, limits_.failure_body);

@@ -34,16 +34,16 @@ class HttpClient : public PageFetcher {
   // `answer_failure`, or the status line of a failure answer; a 5xx, 408 or
   // 429 status is passing. Its hints tell a 429, a "Retry-After" in seconds
   // on a 429 or 503, and a kept connection that was dead before it answered.
-  std::string fetch_page(std::string_view group_id, std::int32_t offset, std::string room,
-                         const WhileFetchWaits& while_waiting) override;
+  std::string_view fetch_page(std::string_view group_id, std::int32_t offset,
+                              const WhileFetchWaits& while_waiting) override;
 
  private:
   struct Exchange {
     AnswerHead head;
-    std::string body;
+    std::string_view body;
   };
 
-  Exchange exchange(const std::string& request, std::string room, const WhileWaiting& while_waiting);
+  Exchange exchange(const std::string& request, const WhileWaiting& while_waiting);
   Connection& open_connection(const WhileWaiting& while_waiting);
 
   std::string host_;
@@ -53,7 +53,10 @@ class HttpClient : public PageFetcher {
   std::optional<Ipv4Address> address_;
   HttpLimits limits_;
   std::unique_ptr<Connection> connection_;
-  std::unique_ptr<char[]> receive_buffer_;
+  // A body with a length is handed out where it was received; one framed
+  // otherwise is gathered into the string. Either stays until the next fetch.
+  ReceiveBuffer receive_buffer_;
+  std::string gathered_body_;
   bool reusable_ = false;
   bool kept_connection_ = false;                    // the exchange under way went out on a connection that had answered
   bool answer_begun_ = false;                       // a byte of its answer has arrived

@@ -58,11 +58,11 @@ class PageFetcher {
   // and not again until the next run.
   virtual void run_starts() = 0;
   // The raw body bytes of a success answer for the page of members from
-  // `offset` on; throws FetchError with the failure's message otherwise.
-  // `room`, a former answer, lends its memory, so that a run's pages need no
-  // fresh memory each; nothing of its bytes remains.
-  virtual std::string fetch_page(std::string_view group_id, std::int32_t offset, std::string room,
-                                 const WhileFetchWaits& while_waiting) = 0;
+  // `offset` on, valid until the next fetch: a page is read where it was
+  // received, not copied out. Throws FetchError with the failure's message
+  // otherwise.
+  virtual std::string_view fetch_page(std::string_view group_id, std::int32_t offset,
+                                      const WhileFetchWaits& while_waiting) = 0;
 };
 
 }  // namespace quorix

@@ -97,10 +97,9 @@ void PageReader::show_page_text() {
 // The run reads the page text it converted, never the response buffer's,
 // which any key the user presses there changes.
 PageReader::Try PageReader::read_page_text(int page, std::int32_t offset) {
-  std::string answer = fetch(page, offset);
-  page_text_ = convert_answer(answer, std::move(page_text_));
+  // Converted at once: the answer stays only until the next fetch.
+  page_text_ = convert_answer(fetch(page, offset), std::move(page_text_));
   page_text_unshown_ = true;
-  spare_answer_ = std::move(answer);
 
   const LeadBytes* lead_bytes = double_byte_lead_bytes();
   // A body framed by the connection's end loses its end with the connection,
@@ -119,13 +118,12 @@ PageReader::Try PageReader::read_page_text(int page, std::int32_t offset) {
 
 // A kept connection found dead before it answered costs neither a try nor a
 // wait: the request goes once more, on a new connection, after the pace's gap.
-std::string PageReader::fetch(int page, std::int32_t offset) {
+std::string_view PageReader::fetch(int page, std::int32_t offset) {
   for (bool resent = false;; resent = true) {
     wait(pace_.wait_before_request(window_.now()), RunWait::pace, page);
     pace_.request_started(window_.now());
     try {
-      return fetcher_.fetch_page(group_id_, offset, std::move(spare_answer_),
-                                 [this, page] { window_.process_pending_events(scope_of(page)); });
+      return fetcher_.fetch_page(group_id_, offset, [this, page] { window_.process_pending_events(scope_of(page)); });
     } catch (const FetchError& failure) {
       if (resent || !failure.hints().unanswered_on_kept_connection) throw;
     }

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "page_fetch/page_fetcher.h"
@@ -60,7 +61,7 @@ class PageReader {
 
   Try try_once(int page, std::int32_t offset);
   Try read_page_text(int page, std::int32_t offset);
-  std::string fetch(int page, std::int32_t offset);
+  std::string_view fetch(int page, std::int32_t offset);
   void wait(std::chrono::milliseconds duration, RunWait reason, int page);
 
   RunWindow& window_;
@@ -68,10 +69,8 @@ class PageReader {
   RequestPace& pace_;
   RetryWaits retry_waits_;
   std::string group_id_;
-  // Former texts, for their memory: a page's worth of fresh memory costs
-  // page faults on every page. The page text is the response buffer's
-  // former text until a page is read into it.
-  std::string spare_answer_;
+  // The response buffer's former text until a page is read into it, for its
+  // memory: a page's worth of fresh memory costs page faults on every page.
   std::string page_text_;
   bool page_text_unshown_ = false;
 };

@@ -71,9 +71,8 @@ Measure fetch_with_http_client(const stand_in::StandInProcess& server) {
   ::getrusage(RUSAGE_SELF, &before);
   const auto start = Clock::now();
   quorix::HttpClient client("127.0.0.1", server.port());
-  std::string body;
   for (int page = 0; page < pages; ++page) {
-    body = client.fetch_page(group_id, page * quorix::page_size, std::move(body), {});
+    const std::string_view body = client.fetch_page(group_id, page * quorix::page_size, {});
     const auto first_member =
         R"({"response":{"count":1000000,"users":[{"uid":)" + std::to_string(100000 + page * 1000) + ",";
     if (!body.starts_with(first_member)) {

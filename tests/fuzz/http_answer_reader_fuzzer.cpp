@@ -49,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (sent.size() > size) __builtin_trap();
     if (!head.complete) return 0;
     if (head.succeeded()) {
-      const std::string body = reader.read_body(head, wait);
+      std::string gathered;
+      const std::string_view body = reader.read_body(head, wait, gathered);
       if (body.size() > size) __builtin_trap();
     } else {
       reader.skip_body(head, wait);

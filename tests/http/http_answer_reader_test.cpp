@@ -11,15 +11,17 @@ using test_support::PieceSource;
 using AtEnd = PieceSource::AtEnd;
 constexpr std::chrono::milliseconds wait{100};
 
-// The body of the answer, or the failure's message. The body is read into
-// the room of a former, longer one, none of whose bytes may remain.
+// The body of the answer, or the failure's message. A body without a length
+// is gathered into the memory of a former, longer one, none of whose bytes
+// may remain.
 std::string read_answer(const std::string& bytes, std::size_t piece, AtEnd at_end = AtEnd::close) {
   PieceSource source(bytes, piece, at_end);
   AnswerReader reader(source);
   try {
     const AnswerHead head = reader.read_head(wait);
     if (!head.complete) return "incomplete head";
-    return "body:" + reader.read_body(head, wait, std::string(100, '!'));
+    std::string gathered(100, '!');
+    return "body:" + std::string(reader.read_body(head, wait, gathered));
   } catch (const AnswerError& e) {
     return e.what();
   }
@@ -52,6 +54,9 @@ const AnswerCase answers[] = {
     // Memory for a claimed length grows only with the bytes that arrive.
     {"LengthClaimedFarBeyondTheBytes",
      "HTTP/1.1 200 OK\r\nContent-Length: 999999999999999999\r\n\r\n" + std::string(300, 'a'),
+     "Connection Closed Gracefully."},
+    {"LengthClaimedFarBeyondTheBytesThatFillTheBuffer",
+     "HTTP/1.1 200 OK\r\nContent-Length: 999999999999999999\r\n\r\n" + std::string(receive_buffer_size + 1000, 'a'),
      "Connection Closed Gracefully."},
     {"ZeroLength", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", "body:", AtEnd::stall},
     {"NoContent", "HTTP/1.1 204 No Content\r\n\r\n", "body:", AtEnd::stall},
@@ -121,16 +126,17 @@ TEST(AnswerReader, ReadsAPageSizedAnswerInOneRead) {
   const std::string body(90000, 'b');
   PieceSource source("HTTP/1.1 200 OK\r\nContent-Length: 90000\r\n\r\n" + body, 1 << 20);
   AnswerReader reader(source);
-  EXPECT_EQ(reader.read_body(reader.read_head(wait), wait), body);
+  std::string gathered;
+  EXPECT_EQ(reader.read_body(reader.read_head(wait), wait, gathered), body);
   EXPECT_EQ(source.receives(), 1);
 }
 
-// A body is received straight into the room a former one lends, whatever
-// its size against the room's; bytes past its length are the next answer's.
+// A body with a length is read where it arrives, whatever its size against
+// what is left of the receive buffer; bytes past its length are the next
+// answer's. The first answer's head takes 43 bytes of the buffer.
 struct BackToBackCase {
   const char* name;
   std::size_t first_body;
-  std::size_t room;
   std::size_t piece;
 };
 
@@ -146,18 +152,19 @@ TEST_P(BackToBack, EachBodyEndsAtItsLengthAndTheNextAnswerFollows) {
   const std::string second = "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nnext";
   PieceSource source(first + first_body + second, c.piece, AtEnd::stall);
   AnswerReader reader(source);
-  const std::string body = reader.read_body(reader.read_head(wait), wait, std::string(c.room, '!'));
-  EXPECT_EQ(body, first_body);
-  EXPECT_EQ(reader.read_body(reader.read_head(wait), wait, body), "next");
+  std::string gathered;
+  EXPECT_EQ(reader.read_body(reader.read_head(wait), wait, gathered), first_body);
+  EXPECT_EQ(reader.read_body(reader.read_head(wait), wait, gathered), "next");
 }
 
-INSTANTIATE_TEST_SUITE_P(Rooms, BackToBack,
-                         ::testing::Values(BackToBackCase{"NoRoomWholePieces", 90000, 0, 1 << 20},
-                                           BackToBackCase{"NoRoomSmallPieces", 90000, 0, 1000},
-                                           BackToBackCase{"SmallerRoom", 90000, 50000, 16384},
-                                           BackToBackCase{"LargerRoom", 90000, 200000, 16384},
-                                           BackToBackCase{"RoomOfTheSameSize", 90000, 90000, 7},
-                                           BackToBackCase{"BodyBeyondOneGrowthStep", 3 << 20, 100, 65536}),
+INSTANTIATE_TEST_SUITE_P(Sizes, BackToBack,
+                         ::testing::Values(BackToBackCase{"WithinTheBufferWholePieces", 90000, 1 << 20},
+                                           BackToBackCase{"WithinTheBufferSmallPieces", 90000, 1000},
+                                           BackToBackCase{"WithinTheBufferOddPieces", 90000, 7},
+                                           BackToBackCase{"UpToTheBuffersLastByte", receive_buffer_size - 43, 16384},
+                                           BackToBackCase{"OneByteBeyondTheBuffer", receive_buffer_size - 42, 16384},
+                                           BackToBackCase{"BeyondTheBufferWholePieces", 300000, 1 << 20},
+                                           BackToBackCase{"BodyBeyondOneGrowthStep", 3 << 20, 65536}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 TEST(AnswerReader, SkipsAFailureBodyAndStopsAtItsEnd) {
@@ -170,7 +177,8 @@ TEST(AnswerReader, SkipsAFailureBodyAndStopsAtItsEnd) {
 TEST(AnswerReader, NoticesTheEndOfTheSource) {
   PieceSource source("HTTP/1.1 200 OK\r\n\r\nabc", 2);
   AnswerReader reader(source);
-  EXPECT_EQ(reader.read_body(reader.read_head(wait), wait), "abc");
+  std::string gathered;
+  EXPECT_EQ(reader.read_body(reader.read_head(wait), wait, gathered), "abc");
   EXPECT_TRUE(reader.source_ended());
 }
 

@@ -30,7 +30,7 @@ TEST_P(FailureKind, TellsAPassingFaultFromARefusal) {
   ScriptedServer s({GetParam().script});
   HttpClient client = client_of(s);
   try {
-    client.fetch_page("1", 0, {}, {});
+    client.fetch_page("1", 0, {});
     ADD_FAILURE() << "the fetch succeeded";
   } catch (const FetchError& failure) {
     EXPECT_EQ(failure.passing(), GetParam().passing) << failure.what();
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(HttpClient, ARefusedConnectionIsAPassingFault) {
   HttpClient client("127.0.0.1", test_support::unused_port(), short_limits);
   try {
-    client.fetch_page("1", 0, {}, {});
+    client.fetch_page("1", 0, {});
     ADD_FAILURE() << "the fetch succeeded";
   } catch (const FetchError& failure) {
     EXPECT_TRUE(failure.passing()) << failure.what();

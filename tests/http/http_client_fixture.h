@@ -39,7 +39,7 @@ inline std::string page_query(const std::string& id, int page) {
 // Page `page`'s answer prefixed "body:", or the failure's message.
 inline std::string fetch(HttpClient& client, std::string_view group_id, int page) {
   try {
-    return "body:" + client.fetch_page(group_id, page * page_size, {}, {});
+    return "body:" + std::string(client.fetch_page(group_id, page * page_size, {}));
   } catch (const std::runtime_error& e) {
     return e.what();
   }

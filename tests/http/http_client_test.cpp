@@ -231,7 +231,7 @@ TEST_P(KeptConnection, ToldDeadOnlyBeforeTheFirstByteOfTheAnswer) {
   EXPECT_EQ(fetch(client, "1", 0), "body:hello");
   std::this_thread::sleep_for(100ms);
   try {
-    client.fetch_page("1", page_size, {}, {});
+    client.fetch_page("1", page_size, {});
     ADD_FAILURE() << "the page went out on the broken connection and succeeded";
   } catch (const FetchError& failure) {
     EXPECT_TRUE(failure.passing()) << failure.what();
@@ -308,10 +308,9 @@ TEST(HttpClient, CarriesManyLargePagesOverOneConnection) {
   }
   ScriptedServer s({script}, {.piece_size = 1 << 16, .piece_pause = 0us});
   HttpClient client = client_of(s);
-  std::string answer;
   for (int page = 0; page < pages; ++page) {
-    // Each page in the room of the one before, as a run reads them.
-    answer = client.fetch_page("1", page * page_size, std::move(answer), {});
+    // Each page read where it was received, as a run reads them.
+    const std::string_view answer = client.fetch_page("1", page * page_size, {});
     ASSERT_EQ(answer.size(), body.size());
     ASSERT_EQ(answer[page], 'x');
     ASSERT_EQ(answer[page + 1], 'm');

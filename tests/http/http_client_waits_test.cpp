@@ -36,7 +36,7 @@ TEST_P(NetworkWait, CallsBackBetweenSlicesAndAThrowLeavesTheFetch) {
   const auto stop_at_the_third = [&] {
     if (++calls == 3) throw Stopped();
   };
-  EXPECT_THROW(client.fetch_page("1", 0, {}, stop_at_the_third), Stopped);
+  EXPECT_THROW(client.fetch_page("1", 0, stop_at_the_third), Stopped);
   EXPECT_EQ(calls, 3);
 }
 
@@ -56,7 +56,7 @@ TEST(NetworkWait, TheCallersTimeCountsAgainstNoLimit) {
   ScriptedServer s({{server::read_request(), server::pause(700ms), server::send(ok_hello)}});
   HttpClient client("127.0.0.1", s.port(), {2000ms, 400ms, 300ms});
   int calls = 0;
-  const std::string body = client.fetch_page("1", 0, {}, [&] {
+  const std::string_view body = client.fetch_page("1", 0, [&] {
     ++calls;
     std::this_thread::sleep_for(150ms);
   });
@@ -69,7 +69,7 @@ TEST(NetworkWait, TheCallersTimeCountsAgainstNoLimit) {
 TEST(NetworkWait, AFetchLeftByTheCallerDropsItsConnection) {
   ScriptedServer s({{server::read_request(), server::pause(200ms)}, {server::read_request(), server::send(ok_hello)}});
   HttpClient client = client_of(s);
-  EXPECT_THROW(client.fetch_page("1", 1, {}, [] { throw Stopped(); }), Stopped);
+  EXPECT_THROW(client.fetch_page("1", 1, [] { throw Stopped(); }), Stopped);
   EXPECT_EQ(fetch(client, "1", 2), "body:hello");
   EXPECT_EQ(s.connections_accepted(), 2);
 }

@@ -55,8 +55,8 @@ class ChangingGroup final : public quorix::PageFetcher {
 
   void run_starts() override {}
   // Each request waits for the network once, before its answer.
-  std::string fetch_page(std::string_view, std::int32_t offset, std::string,
-                         const quorix::WhileFetchWaits& while_waiting) override {
+  std::string_view fetch_page(std::string_view, std::int32_t offset,
+                              const quorix::WhileFetchWaits& while_waiting) override {
     while_waiting();
     last_answer = answer(offset);
     return last_answer;

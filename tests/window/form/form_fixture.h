@@ -44,8 +44,7 @@ class ScriptedFetcher final : public PageFetcher {
   const HeadlessBackEnd* screen = nullptr;
 
   void run_starts() override { ++runs_started; }
-  std::string fetch_page(std::string_view, std::int32_t offset, std::string,
-                         const WhileFetchWaits& while_waiting) override {
+  std::string_view fetch_page(std::string_view, std::int32_t offset, const WhileFetchWaits& while_waiting) override {
     if (offset % page_size != 0) throw std::logic_error("offset " + std::to_string(offset) + " is no page's");
     const int page = offset / page_size;
     const auto tries = std::count(fetched.begin(), fetched.end(), page);
@@ -59,11 +58,13 @@ class ScriptedFetcher final : public PageFetcher {
       const auto& steps = script->second;
       const Outcome& outcome = steps[std::min<std::size_t>(static_cast<std::size_t>(tries), steps.size() - 1)];
       if (outcome.failure) throw *outcome.failure;
-      return last_answer = outcome.answer;
+      last_answer = outcome.answer;
+      return last_answer;
     }
     const auto answer = answers.find(page);
     if (answer == answers.end()) throw FetchError("HTTP/1.1 404 Not Found", false);
-    return last_answer = answer->second;
+    last_answer = answer->second;
+    return last_answer;
   }
 };
 
