@@ -87,6 +87,9 @@ bool wait_run_end(const Program& program, DWORD timeout_ms) {
 void timed_run(Session& session) {
   Program program(session);
   type_reference(session, program, utf8(session.options().argument));
+  // A person clicks seconds after pasting; by then Wine's own start-up work
+  // (its menu builder, its services) is over and does not share the run's CPU.
+  Sleep(3000);
   const std::string image = utf8(session.options().program);
   const std::optional<Cost> before = linux_cost_of(image);
   LARGE_INTEGER frequency, clicked, done;
