@@ -247,7 +247,8 @@ class LineWriter {
     std::size_t k = 0;
     typename Block::Marks crs = 0;
     do {
-      crs |= Block::equal(from + k, '\r');
+      // A word block looks at less than the 16 bytes copied.
+      for (std::size_t at = 0; at < 16; at += Block::size) crs |= Block::equal(from + k + at, '\r');
       Block::copy_16(to + k, from + k);
       k += 16;
     } while (k < count);

@@ -185,6 +185,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "\r\n\"},{\"uid\":2,\"first_name\":\"C\",\"last_name\":\"D\"}",
                    2},
         BreaksCase{"CR LF in a first name", "{\"uid\":1,\"first_name\":\"A\r\nB\",\"last_name\":\"C\"}", std::nullopt},
+        BreaksCase{"CR LF deep in a long first name",
+                   "{\"uid\":1,\"first_name\":\"ABCDEFGHIJKL\r\nMNOPQRSTUVWXYZ\",\"last_name\":\"C\"}", std::nullopt},
         BreaksCase{"CR ending a last name", "{\"uid\":1,\"first_name\":\"A\",\"last_name\":\"B\r\"}", std::nullopt},
         BreaksCase{"CR in a uid", "{\"uid\":1\r,\"first_name\":\"A\",\"last_name\":\"B\"}", std::nullopt},
         BreaksCase{"CR in a later member's field",
