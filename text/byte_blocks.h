@@ -40,7 +40,6 @@ struct WordBlock {
   // The bytes that end a run of ASCII characters: zero or above 0x7F.
   static Marks stops(const unsigned char* at) { return words::zero_or_high_bytes(words::load(at)); }
   static std::size_t first(Marks marks) { return words::first_marked(marks); }
-  static void copy(char* to, const char* from, std::size_t count) { words::copy_short(to, from, count); }
   // Copies 16 bytes.
   static void copy_16(char* to, const char* from) {
     for (std::size_t k = 0; k < 16; k += size) words::store(to + k, words::load(from + k));
@@ -73,19 +72,8 @@ struct Sse2Block {
     return static_cast<Marks>(
         _mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_loadu_si128(reinterpret_cast<const __m128i*>(other)))));
   }
-  // As words::copy_short, a block at a time.
-  [[gnu::target("sse2")]] static void copy(char* to, const char* from, std::size_t count) {
-    if (count < size) {
-      words::copy_short(to, from, count);
-      return;
-    }
-    for (std::size_t k = 0; count - k > size; k += size) copy_block(to + k, from + k);
-    copy_block(to + count - size, from + count - size);
-  }
-  [[gnu::target("sse2")]] static void copy_16(char* to, const char* from) { copy_block(to, from); }
-
- private:
-  [[gnu::target("sse2")]] static void copy_block(char* to, const char* from) {
+  // Copies 16 bytes.
+  [[gnu::target("sse2")]] static void copy_16(char* to, const char* from) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
   }
 };
